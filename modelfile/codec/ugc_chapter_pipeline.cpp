@@ -26,14 +26,17 @@ using ugc_records::enciphered_kind;
 using ugc_records::get_le32;
 using ugc_records::put_le32;
 
-int32_t store_record(const uint8_t* bytes, int32_t length, int32_t plain, int last, ugc_store_fn store,
-                     void* context) {
+int32_t store_record(const ugc_pipeline* p, const uint8_t* bytes, int32_t length, int32_t plain, int last,
+                     ugc_store_fn store, void* context) {
+    if (p->framed_by_store) {
+        return store(context, bytes, length, last);
+    }
     std::vector<uint8_t> record(size_t(length) + UGCD_PREFIX_SIZE);
     record[0] = static_cast<uint8_t>(ugc_records::kMarker | (last ? ugc_records::kLastBit : 0));
     put_le32(record.data() + 1, uint32_t(plain));
     put_le32(record.data() + 5, uint32_t(length));
     std::memcpy(record.data() + UGCD_PREFIX_SIZE, bytes, size_t(length));
-    return store(context, record.data(), int32_t(record.size()));
+    return store(context, record.data(), int32_t(record.size()), last);
 }
 
 // Enciphers whole blocks in place; the bit count answered must be theirs.
@@ -210,7 +213,7 @@ int32_t ugc_write_pipeline(ugc_pipeline* p, const uint8_t* data, int32_t length,
     const bool deflate = p->coding.kind == 5 || p->coding.kind == 6;
     // A plain chapter, or one whose compression was given up without a cipher.
     if (!p->compressing && !enciphered_kind(p->coding.kind)) {
-        return length > 0 ? store(context, data, length) : 0;
+        return length > 0 ? store(context, data, length, last) : 0;
     }
     ugc_out_area& out = p->output;
     out.length = 0;
@@ -227,8 +230,10 @@ int32_t ugc_write_pipeline(ugc_pipeline* p, const uint8_t* data, int32_t length,
                                    data == reinterpret_cast<const uint8_t*>(owner->buffer.data()) &&
                                    length == owner->offset;
         if ((owners_buffer ? ugc_compress_buffer(owner, &p->coder)
-                           : ugc_compress(p->coding.binary, deflate, data, length, &out, &p->coder)) < 0 ||
-            (last && zcfcc_compress_finish(deflate, &out, &p->coder) < 0)) {
+                           : ugc_compress(p->coding.binary, deflate, data, length, &out,
+                                          owner != nullptr ? owner->pool : nullptr, &p->coder)) < 0 ||
+            (last && (owners_buffer ? zcfcc_compress_finish(owner)
+                                    : zcfcc_compress_finish(deflate, &out, &p->coder)) < 0)) {
             return UGC_FAILURE;
         }
         if (p->first_buffer) {
@@ -244,7 +249,7 @@ int32_t ugc_write_pipeline(ugc_pipeline* p, const uint8_t* data, int32_t length,
                     return UGC_WRITE_AGAIN_PLAIN;
                 }
                 if (!p->cipher_active) {
-                    return length > 0 ? store(context, data, length) : 0;
+                    return length > 0 ? store(context, data, length, last) : 0;
                 }
                 out.length = 0;
             } else if (out.length > 0) {
@@ -266,7 +271,7 @@ int32_t ugc_write_pipeline(ugc_pipeline* p, const uint8_t* data, int32_t length,
     }
     if (!p->cipher_active) {
         const int32_t result =
-            out.length > 0 || last ? store_record(out.bytes, out.length, length, last, store, context) : 0;
+            out.length > 0 || last ? store_record(p, out.bytes, out.length, length, last, store, context) : 0;
         p->skip4 = 0;
         return result;
     }
@@ -299,7 +304,7 @@ int32_t ugc_write_pipeline(ugc_pipeline* p, const uint8_t* data, int32_t length,
     if (!p->coding.continuous || last) {
         p->cipher_active = 0;
     }
-    const int32_t result = store_record(p->pending.bytes, kept, p->pending_plain, last, store, context);
+    const int32_t result = store_record(p, p->pending.bytes, kept, p->pending_plain, last, store, context);
     p->pending.length = 0;
     p->pending_plain = 0;
     return result;
@@ -323,6 +328,9 @@ int32_t ugc_read_pipeline_record(ugc_pipeline* p, const uint8_t* stored, int32_t
         const int32_t tail = span % 16;
         if (coding->continuous && tail > 0) {
             if (final == 0) {
+                if (skip + span != usable) {
+                    dbg_err_crash("ugc_read_buffer_low", "crypto miscalculation");
+                }
                 std::memcpy(p->carry, data.data() + skip + span - tail, size_t(tail));
                 p->carry_count = tail;
                 usable -= tail;
@@ -342,7 +350,8 @@ int32_t ugc_read_pipeline_record(ugc_pipeline* p, const uint8_t* stored, int32_t
         if (!ugc_out_area_append(plain, data.data(), usable)) {
             result = UGC_FAILURE;
         }
-    } else if (ugc_zlib_uncompress(deflate, final, data.data(), usable, plain, &p->coder) < 0) {
+    } else if (ugc_zlib_uncompress(p->owner, final, data.data(), usable, plain, deflate, &p->coder) < 0 ||
+               (final != 0 && ugc_zlib_uncompress_finish(p->owner, plain, deflate, &p->coder) < 0)) {
         dbg_err_crash("ugc_read_buffer_low", "trouble");
         ugc_coder_release(&p->coder); // the decompressor is given up with the chapter
         result = UGC_FAILURE;
@@ -373,6 +382,20 @@ int32_t ugc_read_pipeline(const ugc_chapter_coding* coding, const uint8_t* store
         result = ugc_read_pipeline_record(&p, prefix + UGCD_PREFIX_SIZE, count, last || at >= length ? 1 : 0,
                                           plain);
     }
+    ugc_pipeline_end(&p);
+    return result;
+}
+
+int32_t ugc_read_pipeline_whole(const ugc_chapter_coding* coding, const uint8_t* stored, int32_t length,
+                                ugc_out_area* plain) {
+    if (!compressed_kind(coding->kind) && !enciphered_kind(coding->kind)) {
+        return ugc_out_area_append(plain, stored, length) ? UGC_OK : UGC_FAILURE;
+    }
+    ugc_pipeline p;
+    if (!ugc_pipeline_start(&p, coding, 1)) {
+        return UGC_FAILURE;
+    }
+    const int32_t result = ugc_read_pipeline_record(&p, stored, length, 1, plain);
     ugc_pipeline_end(&p);
     return result;
 }

@@ -58,10 +58,14 @@ struct ugc_pipeline {
     int64_t plain_bytes;
     // Set by the writer for a chapter whose file holds a rights cookie: the first compressed size is told.
     int32_t report_sizes;
+    // Set when the store frames each coded result as a record itself (a rights-managed chapter's
+    // records are the rights module's): the pipeline hands the results on bare.
+    int32_t framed_by_store;
 };
 
-// Receives what the pipeline stores: plain bytes (record 0) or one prefixed record.
-using ugc_store_fn = int32_t (*)(void* context, const uint8_t* bytes, int32_t length);
+// Receives what the pipeline stores: plain bytes, one prefixed record, or (framed by the store) one
+// coded result; `last` for the chapter's last.
+using ugc_store_fn = int32_t (*)(void* context, const uint8_t* bytes, int32_t length, int last);
 
 extern "C" {
 
@@ -105,6 +109,10 @@ int32_t ugc_pipeline_kind(const ugc_pipeline* pipeline);
 // for records that do not parse, 100 when decoding failed.
 int32_t ugc_read_pipeline(const ugc_chapter_coding* coding, const uint8_t* stored, int64_t length,
                           ugc_out_area* plain);
+// The same for stored data handed over in one piece, without records of its own (a rights-managed
+// chapter's, whose records are the rights module's): 0, or 100.
+int32_t ugc_read_pipeline_whole(const ugc_chapter_coding* coding, const uint8_t* stored, int32_t length,
+                                ugc_out_area* plain);
 // One stored record's payload of a chapter being read (`final` for the
 // chapter's last), decoded onto the end of `plain`: 0, or 100.
 int32_t ugc_read_pipeline_record(ugc_pipeline* pipeline, const uint8_t* stored, int32_t count, int final,

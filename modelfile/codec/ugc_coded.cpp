@@ -174,6 +174,36 @@ int32_t ugcd_free_coded(ugc_file* file, char** buffer) {
     return result;
 }
 
+namespace {
+
+// A prefix as a record's: the two lengths when its marker and lengths are sound and the stored bytes fit
+// in `room` (what is left of the chapter, so that a hostile prefix cannot ask for an allocation the
+// file does not back).
+bool sound_prefix(const uint8_t* prefix, int64_t room, uint32_t* plain_length, uint32_t* stored_length) {
+    *plain_length = get_le32(prefix + 1);
+    *stored_length = get_le32(prefix + 5);
+    return (prefix[0] & 0xF0) == 0x90 && (*plain_length & 0x80000000u) == 0 &&
+           (*stored_length & 0x80000000u) == 0 && int64_t(*stored_length) + UGCD_PREFIX_SIZE <= room;
+}
+
+// The decode hook's plain record of `stored`; null, reported, when it does not give `plain_length` bytes.
+char* decode_stored(ugc_file* file, const char* stored, uint32_t stored_length, uint32_t plain_length,
+                    const char* caller) {
+    const ugcd_hooks h = hooks();
+    char* plain = nullptr;
+    if (h.decode == nullptr ||
+        h.decode(file, file->rights->context[0], stored, int32_t(stored_length), &plain,
+                 int32_t(plain_length)) != int32_t(plain_length) ||
+        (plain == nullptr && plain_length > 0)) {
+        dbg_err_crash(caller, "decrypt failed");
+        ugcd_free_coded(file, &plain);
+        return nullptr;
+    }
+    return plain;
+}
+
+} // namespace
+
 int32_t ugcd_from_file(ugc_file* file, int* last) {
     ugcd_info* info = file->rights;
     if (info == nullptr) {
@@ -187,12 +217,9 @@ int32_t ugcd_from_file(ugc_file* file, int* last) {
         dbg_err_crash("ugcd_from_file", "couldn't read prefix");
         return 1;
     }
-    const uint32_t plain_length = get_le32(prefix + 1);
-    const uint32_t stored_length = get_le32(prefix + 5);
-    // The stored length must also fit in what is left of the chapter, so a hostile
-    // prefix cannot ask for an allocation the file does not back.
-    if ((prefix[0] & 0xF0) != 0x90 || (plain_length & 0x80000000u) != 0 ||
-        (stored_length & 0x80000000u) != 0 || int64_t(stored_length) + UGCD_PREFIX_SIZE > info->remaining) {
+    uint32_t plain_length = 0;
+    uint32_t stored_length = 0;
+    if (!sound_prefix(prefix, info->remaining, &plain_length, &stored_length)) {
         dbg_err_crash("ugcd_from_file", "invalid prefix");
         return 1;
     }
@@ -206,19 +233,49 @@ int32_t ugcd_from_file(ugc_file* file, int* last) {
         dbg_err_crash("ugcd_from_file", "couldn't read data");
         return 1;
     }
-    const ugcd_hooks h = hooks();
-    char* plain = nullptr;
-    if (h.decode == nullptr ||
-        h.decode(file, info->context[0], stored.get(), int32_t(stored_length), &plain,
-                 int32_t(plain_length)) != int32_t(plain_length) ||
-        (plain == nullptr && plain_length > 0)) {
-        dbg_err_crash("ugcd_from_file", "decrypt failed");
+    char* plain = decode_stored(file, stored.get(), stored_length, plain_length, "ugcd_from_file");
+    if (plain == nullptr && plain_length > 0) {
         return 1;
     }
     info->plain = plain;
     info->read_pos = 0;
     info->read_end = int32_t(plain_length);
     info->remaining -= int64_t(stored_length) + UGCD_PREFIX_SIZE;
+    return 0;
+}
+
+int32_t ugcd_decode_records(ugc_file* file, const char* stored, int64_t length, ugc_out_area* plain) {
+    if (!ugc_is_valid(file) || file->rights == nullptr || length < 0 || (stored == nullptr && length > 0)) {
+        return 1;
+    }
+    if (hooks().decode == nullptr) {
+        return UGC_NO_RIGHTS; // without the rights module its chapters cannot be read
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(stored);
+    for (int64_t at = 0; at < length;) {
+        uint32_t plain_length = 0;
+        uint32_t stored_length = 0;
+        if (length - at < UGCD_PREFIX_SIZE ||
+            !sound_prefix(bytes + at, length - at, &plain_length, &stored_length)) {
+            dbg_err_crash("ugcd_from_file", "invalid prefix");
+            return 1;
+        }
+        const bool last = (bytes[at] & kLastBit) != 0;
+        at += UGCD_PREFIX_SIZE;
+        char* record = decode_stored(file, stored + at, stored_length, plain_length, "ugcd_from_file");
+        if (record == nullptr && plain_length > 0) {
+            return 1;
+        }
+        const bool kept = ugc_out_area_append(plain, record, int32_t(plain_length)) != 0;
+        ugcd_free_coded(file, &record);
+        if (!kept) {
+            return 1;
+        }
+        at += stored_length;
+        if (last) {
+            break; // nothing after the last record belongs to the chapter
+        }
+    }
     return 0;
 }
 

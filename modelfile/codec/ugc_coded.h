@@ -3,6 +3,7 @@
 // codes nothing itself; it calls the hooks the host installs.
 #pragma once
 
+#include "modelfile/codec/ugc_compress.h"
 #include "modelfile/codec/ugc_file.h"
 
 #include <cstdint>
@@ -56,6 +57,10 @@ int32_t ugcd_to_file(ugc_file* file, const char* data, int32_t length, int last)
 int32_t ugcd_write_plain(ugc_file* file, const void* data, int32_t length);
 // 0 when the next record is the current plain record, 1 on failure.
 int32_t ugcd_from_file(ugc_file* file, int* last);
+// The plain bytes of a chapter's records as they lie in `stored` (up to the last one), decoded through
+// the hook onto the end of `plain`: 0, 1 for a record that is not sound or does not decode, 129 without
+// the decode hook.
+int32_t ugcd_decode_records(ugc_file* file, const char* stored, int64_t length, ugc_out_area* plain);
 // 0, 1 on a failed record, 129 for a closed rights record, or the stream's result.
 int32_t ugcd_read_bytes(ugc_file* file, int32_t count, char* destination, int32_t* read, int* last);
 // Sets up the rights record from the "AppendTOC" chapter; 1 ready or nothing to do, 0 failure.

@@ -75,9 +75,14 @@ int32_t decode_onto(ugc_out_area* out, Decode decode) {
         return -1;
     }
     char* at = block != nullptr ? block + out->length : nullptr;
-    const int32_t decoded = decode(&at, growth);
+    int32_t decoded = decode(&at, growth);
     out->bytes = reinterpret_cast<uint8_t*>(block);
     out->capacity = capacity;
+    // The output must end inside the area its growth record made.
+    if (decoded > 0 && int64_t(out->length) + decoded >= int64_t(capacity)) {
+        dbg_err_crash("ugc_read_buffer_low", "hull breach");
+        decoded = -1;
+    }
     if (decoded > 0) {
         out->length += decoded;
     }
@@ -88,7 +93,7 @@ int32_t decode_onto(ugc_out_area* out, Decode decode) {
 } // namespace
 
 int32_t ugc_compress(int32_t binary, int32_t zlib, const uint8_t* data, int32_t length, ugc_out_area* out,
-                     ugc_coder* coder) {
+                     btk_memmgr* pool, ugc_coder* coder) {
     if (length <= 0) {
         return 0;
     }
@@ -100,7 +105,7 @@ int32_t ugc_compress(int32_t binary, int32_t zlib, const uint8_t* data, int32_t 
         int32_t produced = 0;
         char* output = nullptr;
         coder->zlib_kind = 1;
-        if (zlib_hooks().compress(data, length, &coder->zlib, UGC_CHUNK_SIZE, &produced, &output, nullptr) !=
+        if (zlib_hooks().compress(data, length, &coder->zlib, UGC_CHUNK_SIZE, &produced, &output, pool) !=
                 0 ||
             produced < 0 || !ugc_out_area_append(out, output, produced)) {
             return -1;
@@ -137,13 +142,14 @@ int32_t zcfcc_compress_finish(int32_t zlib, ugc_out_area* out, ugc_coder* coder)
     return produced;
 }
 
-int32_t ugc_zlib_uncompress(int32_t zlib, int32_t final, const uint8_t* data, int32_t length,
-                            ugc_out_area* out, ugc_coder* coder) {
+int32_t ugc_zlib_uncompress(ugc_file* file, int32_t final, const uint8_t* data, int32_t length,
+                            ugc_out_area* out, int32_t zlib, ugc_coder* coder) {
     if (zlib != 0) {
         if (zlib_hooks().uncompress == nullptr) {
             dbg_err_crash("ugc_zlib_uncompress", "not implemented");
             return -1;
         }
+        void* pool = file != nullptr ? file->pool : nullptr;
         int32_t total = 0;
         coder->zlib_kind = 2;
         for (int32_t consumed_all = 0;;) {
@@ -154,7 +160,7 @@ int32_t ugc_zlib_uncompress(int32_t zlib, int32_t final, const uint8_t* data, in
             int32_t consumed = 0;
             const int32_t room = out->capacity - out->length - 1;
             if (zlib_hooks().uncompress(data + consumed_all, length - consumed_all, out->bytes + out->length,
-                                        room, &produced, &consumed, final, 0, &coder->zlib, nullptr) != 0 ||
+                                        room, &produced, &consumed, final, 0, &coder->zlib, pool) != 0 ||
                 produced < 0 || consumed < 0 || consumed > length - consumed_all) {
                 return -1;
             }
@@ -169,13 +175,6 @@ int32_t ugc_zlib_uncompress(int32_t zlib, int32_t final, const uint8_t* data, in
                 break;
             }
         }
-        if (final != 0) {
-            int32_t produced = 0;
-            int32_t consumed = 0;
-            (void)zlib_hooks().uncompress(nullptr, 0, nullptr, 0, &produced, &consumed, 1, 1, &coder->zlib,
-                                          nullptr); // the finishing call only releases the state
-            coder->zlib_kind = 0;
-        }
         return total;
     }
     if (coder->strings == nullptr) {
@@ -184,21 +183,35 @@ int32_t ugc_zlib_uncompress(int32_t zlib, int32_t final, const uint8_t* data, in
             return -1;
         }
     }
-    int32_t total = 0;
-    if (length > 0) {
-        total = decode_onto(out, [&](char** at, ugc_uncompress_growth* growth) {
-            return uncompress_buffer(data, length, at, &coder->decoder, &coder->strings, &coder->pool, growth_room,
-                                     growth_grow, growth, nullptr);
-        });
+    if (length <= 0) {
+        return 0;
     }
-    if (final != 0 && total >= 0) {
-        const int32_t last = decode_onto(out, [&](char** at, ugc_uncompress_growth* growth) {
-            return uncompress_buffer_finish(at, &coder->decoder, &coder->strings, &coder->pool, growth_room,
-                                            growth_grow, growth);
-        });
-        total = last < 0 ? -1 : total + last;
+    return decode_onto(out, [&](char** at, ugc_uncompress_growth* growth) {
+        return uncompress_buffer(data, length, at, &coder->decoder, &coder->strings, &coder->pool, growth_room,
+                                 growth_grow, growth, nullptr);
+    });
+}
+
+int32_t ugc_zlib_uncompress_finish(ugc_file* file, ugc_out_area* out, int32_t zlib, ugc_coder* coder) {
+    if (zlib != 0) {
+        if (zlib_hooks().uncompress == nullptr) {
+            dbg_err_crash("ugc_zlib_uncompress", "not implemented");
+            return -1;
+        }
+        int32_t produced = 0;
+        int32_t consumed = 0;
+        (void)zlib_hooks().uncompress(nullptr, 0, nullptr, 0, &produced, &consumed, 1, 1, &coder->zlib,
+                                      file != nullptr ? file->pool : nullptr); // only releases the state
+        coder->zlib_kind = 0;
+        return 0;
     }
-    return total;
+    if (coder->decoder == nullptr) {
+        return 0; // nothing was decoded
+    }
+    return decode_onto(out, [&](char** at, ugc_uncompress_growth* growth) {
+        return uncompress_buffer_finish(at, &coder->decoder, &coder->strings, &coder->pool, growth_room,
+                                        growth_grow, growth);
+    });
 }
 
 void ugc_coder_release(ugc_coder* coder) {

@@ -19,6 +19,7 @@ struct ugc_coder {
 };
 
 struct ugc_file;
+struct btk_memmgr;
 
 // The output-growth record of a decoding (20 bytes on the format's 32-bit build).
 struct ugc_uncompress_growth {
@@ -46,15 +47,19 @@ extern "C" {
 
 // Appends the compressed form of one block to `out`: bytes produced (zlib may
 // hold back a whole block's output), or -1 on failure (an unbound zlib
-// function is "not implemented").
+// function is "not implemented"). `pool` goes to the zlib function.
 int32_t ugc_compress(int32_t binary, int32_t zlib, const uint8_t* data, int32_t length, ugc_out_area* out,
-                     ugc_coder* coder);
+                     btk_memmgr* pool, ugc_coder* coder);
 // Appends the stream's last bytes and ends it: bytes produced, or -1.
 int32_t zcfcc_compress_finish(int32_t zlib, ugc_out_area* out, ugc_coder* coder);
-// Appends the plain bytes of one piece; `final` ends the stream (the piece may
-// be empty). Bytes produced, or -1.
-int32_t ugc_zlib_uncompress(int32_t zlib, int32_t final, const uint8_t* data, int32_t length,
-                            ugc_out_area* out, ugc_coder* coder);
+// Appends the plain bytes of one piece decoded with `coder` (`file`, which may
+// be null, lends its pool to the zlib function); `final` tells zlib that no
+// more input comes. Bytes produced, or -1. The stream ends with the twin below.
+int32_t ugc_zlib_uncompress(ugc_file* file, int32_t final, const uint8_t* data, int32_t length,
+                            ugc_out_area* out, int32_t zlib, ugc_coder* coder);
+// Ends the decoding: the dictionary decoder's last bytes are appended, zlib's
+// state is released. Bytes produced, or -1.
+int32_t ugc_zlib_uncompress_finish(ugc_file* file, ugc_out_area* out, int32_t zlib, ugc_coder* coder);
 // Frees what a coder holds (also when a stream is given up); the coder is cleared.
 void ugc_coder_release(ugc_coder* coder);
 // 1 when the bytes were appended, 0 when the area could not grow.
@@ -75,3 +80,7 @@ char* ugc_uncompress_grow(int32_t n, ugc_uncompress_growth* growth);
 // The bytes produced from the offset on.
 int32_t ugc_uncompress_size(const ugc_uncompress_growth* growth);
 }
+
+// The file's chapter being written: its coder's last bytes appended to the
+// pipeline's output with the file's flags. Bytes produced, or -1.
+int32_t zcfcc_compress_finish(ugc_file* file);

@@ -166,6 +166,9 @@ struct ugc_file {
     int32_t spare_count = 0;
     int64_t spare_pos = 0;
     int32_t spare_status = 0;
+    // Binary records: the current buffer's last bytes placed at the spare's start before the thread
+    // reads the next piece behind them (the pop-back window of the next refill).
+    int32_t spare_keep = 0;
 
     // Writing: bytes written so far and the running sums of the current chapter.
     int64_t write_pos = 0;

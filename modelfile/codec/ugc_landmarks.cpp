@@ -232,7 +232,8 @@ int32_t ugc_copy_user_data(ugc_file* file, pfa* target) {
     if (!ugc_is_valid(file)) {
         return UGC_CORRUPT_FILE;
     }
-    if (target == nullptr || !pfa_is_open(target)) {
+    // Writable as the file system tells the user; a location without that test is taken as it is.
+    if (target == nullptr || !pfa_is_open(target) || pfa_access(target, 2) == 0) {
         return UGC_FAILURE;
     }
     const int32_t copied = ugc_is_stored(file, nullptr) ? copy_stored_user_data(file, target)

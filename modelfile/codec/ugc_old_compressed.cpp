@@ -73,7 +73,9 @@ bool put(Conversion& c, const void* bytes, int32_t length) {
 
 // Writes what the decoder produced for one piece (or its end) and empties the output.
 bool put_decoded(Conversion& c, int32_t final, const char* data, int32_t length) {
-    if (ugc_zlib_uncompress(0, final, reinterpret_cast<const uint8_t*>(data), length, &c.out, &c.coder) < 0) {
+    if (ugc_zlib_uncompress(nullptr, final, reinterpret_cast<const uint8_t*>(data), length, &c.out, 0,
+                            &c.coder) < 0 ||
+        (final != 0 && ugc_zlib_uncompress_finish(nullptr, &c.out, 0, &c.coder) < 0)) {
         dbg_err_crash("ugc_convert_old_compressed", "corrupt compressed data");
         return false;
     }

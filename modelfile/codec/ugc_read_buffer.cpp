@@ -118,8 +118,10 @@ bool reading_body(const ugc_file* file) {
            file->portion_direction == UGC_PORTION_READING && file->portion_tag == u"LEGACY_BODY";
 }
 
-// The read step of a chapter decoded record by record.
-int32_t decode_step(char* buffer, int32_t read_size, ugc_file* file) {
+// The read step of a chapter decoded record by record: `room` bytes behind `keep` kept ones, in a buffer
+// of `capacity` bytes behind them.
+int32_t decode_step(char* buffer, int32_t room, int32_t capacity, int32_t* read_size, int32_t keep,
+                    ugc_file* file) {
     ugc_chapter_decoding& d = *file->decoding;
     while (d.given >= d.out.length) {
         if (d.finished != 0) {
@@ -132,12 +134,91 @@ int32_t decode_step(char* buffer, int32_t read_size, ugc_file* file) {
         if (!decode_record(file, d)) {
             return -1;
         }
+        // A record that decodes to more than the room takes a larger read size when the buffer holds it;
+        // one larger than the whole buffer is handed out in pieces.
+        if (d.out.length > room && d.out.length <= capacity) {
+            *read_size = keep + d.out.length;
+            dbg_info_msg("ugc_read_buffer_low", "adjusted buff_size to %d", *read_size);
+            room = d.out.length;
+        }
     }
-    const int32_t take = std::min(read_size, d.out.length - d.given);
+    const int32_t take = std::min(room, d.out.length - d.given);
     std::memcpy(buffer, d.out.bytes + d.given, size_t(take));
     d.given += take;
     buffer[take] = '\0';
     return take;
+}
+
+// The read step's own part for a chapter not decoded record by record: at most `room` bytes.
+int32_t plain_step(char* buffer, int32_t room, ugc_file* file) {
+    if (coded(file)) {
+        if (file->rights->remaining <= 0 && file->rights->read_pos >= file->rights->read_end) {
+            return 0;
+        }
+    } else if (file->chapter_remaining == 0) {
+        // Record lines of a stored file's body end where the body does.
+        if ((file->raw_data && !reading_body(file)) || (file->flags & UGC_FLAG_BINARY) != 0) {
+            return 0;
+        }
+        // Record readers see a chapter's end as the file's end line.
+        std::memcpy(buffer, kEndLine, kEndLineLength + 1);
+        return UGC_CORRUPT_CHAPTER;
+    }
+    int32_t amount = room;
+    if (!coded(file) && file->chapter_remaining > 0) {
+        amount = int32_t(std::min<int64_t>(amount, file->chapter_remaining));
+    }
+    int32_t got = 0;
+    if (coded(file)) {
+        int last = 0;
+        if (ugcd_read_bytes(file, amount, buffer, &got, &last) != 0) {
+            return -1;
+        }
+    } else {
+        const int32_t status = ugc_read_source(file, amount, &got, buffer);
+        if (status != 0 && status != UGC_SHORT_READ) {
+            return -1;
+        }
+        if (file->chapter_remaining > 0) {
+            file->chapter_remaining -= got;
+        }
+    }
+    buffer[got] = '\0';
+    return got;
+}
+
+// Binary records: the current buffer's last bytes go to the spare's start before the reader thread reads
+// behind them, taken here on the file's own thread, which may grow its buffer while the reader reads.
+void hand_keep_window(ugc_file* file) {
+    const bool binary = (file->flags & UGC_FLAG_BINARY) != 0;
+    const int32_t keep =
+        binary ? std::min({file->count, kPopWindow, int32_t(file->spare.size()) - 1}) : 0;
+    if (keep > 0) {
+        std::memcpy(file->spare.data(), file->buffer.data() + (file->count - keep), size_t(keep));
+    }
+    file->spare_keep = std::max(keep, 0);
+}
+
+// The reader thread's piece becomes the buffer; the thread goes on with the next one unless the chapter
+// is used up. The thread's status; `kept` the window at the piece's start.
+int32_t take_spare(ugc_file* file, int32_t* kept) {
+    thr_semaphore_wait(file->ready);
+    std::swap(file->buffer, file->spare);
+    std::swap(file->read_size, file->spare_read_size);
+    const int32_t status = file->spare_status;
+    *kept = status > 0 ? std::min(file->spare_keep, status) : 0;
+    file->buffer_pos = file->spare_pos - *kept;
+    file->count = std::max(status, 0);
+    file->offset = *kept;
+    const bool exhausted = coded(file) ? file->rights->remaining <= 0 : chapter_done(file);
+    if (exhausted || status - *kept <= 0) {
+        file->thread_state = 0;
+        thr_active_count_add();
+    } else {
+        hand_keep_window(file);
+        thr_semaphore_post(file->go);
+    }
+    return status;
 }
 
 void ugc_reader_thread_main(void* data) {
@@ -147,9 +228,12 @@ void ugc_reader_thread_main(void* data) {
         if (source_position(file, &position) != 0) {
             file->spare_pos = -1;
             file->spare_status = 0;
+            file->spare_keep = 0;
         } else {
             file->spare_pos = position;
-            file->spare_status = ugc_read_buffer_low(file->spare.data(), file->spare_read_size, file);
+            file->spare_status = ugc_read_buffer_low(file->spare.data(), int32_t(file->spare.size()) - 1,
+                                                     &file->spare_read_size, file, file->spare.data(),
+                                                     file->spare_keep);
         }
         thr_semaphore_post(file->ready);
         thr_semaphore_wait(file->go);
@@ -229,34 +313,30 @@ int ugc_is_readable(ugc_file* file) {
 }
 
 int32_t ugc22_fill_buffer(ugc_file* file) {
-    // The window is copied in place, which the thread's buffer swap cannot do.
-    ugc_reader_thread_park(file);
     ugc_flush_before_read(file);
-    if (file->offset > file->count && file->chapter_remaining != 0) {
+    const bool threaded = file->thread_state == 2;
+    // While the reader thread runs, chapter data remains and its counts are the thread's.
+    if (file->offset > file->count && (threaded || file->chapter_remaining != 0)) {
         dbg_err_crash("ugc22_fill_buffer", "read past buffer end...");
     }
     const int32_t keep = std::min(file->count, kPopWindow);
-    const int64_t remaining = std::max<int64_t>(file->chapter_remaining, 0);
-    if (remaining + keep + kPopRoom > file->read_size &&
-        remaining + keep + kPopRoom <= file->read_size + 2 * kPopWindow) {
-        file->read_size = int32_t(remaining + keep + kPopRoom);
+    if (!threaded) {
+        const int64_t remaining = std::max<int64_t>(file->chapter_remaining, 0);
+        if (remaining + keep + kPopRoom > file->read_size &&
+            remaining + keep + kPopRoom <= file->read_size + 2 * kPopWindow) {
+            file->read_size = int32_t(remaining + keep + kPopRoom);
+        }
+        (void)ugc_grow_buffer(file, file->read_size); // the read size is above 0
     }
-    (void)ugc_grow_buffer(file, file->read_size); // the read size is above 0
-    std::memmove(file->buffer.data(), file->buffer.data() + (file->count - keep), size_t(keep));
-    const int32_t dropped = file->count - keep;
-    int64_t position = 0;
-    if (source_position(file, &position) != 0) {
+    const int32_t before = file->count;
+    const int32_t cursor = file->offset;
+    if (ugc_read_next_buffer(file, file->buffer.data() + (file->count - keep), keep) < 0) {
         return -1;
     }
-    const int32_t got = ugc_read_buffer_low(file->buffer.data() + keep, file->read_size - keep, file);
-    if (got < 0) {
-        return -1;
-    }
-    file->buffer_pos = position - keep;
-    file->count = keep + got;
-    file->offset = std::max(file->offset - dropped, 0);
+    const int32_t kept = file->offset; // the window the new bytes came behind
+    file->offset = std::max(cursor - (before - kept), 0);
     file->refill_mark = std::max(file->count - kPopWindow, 0);
-    if (chapter_done(file)) {
+    if (file->thread_state != 2 && chapter_done(file)) {
         const size_t room = file->buffer.size() - 1 - size_t(file->count);
         if (room >= size_t(kPopRoom)) {
             // Pops of 128 levels close every structure still open.
@@ -288,67 +368,28 @@ int32_t ugc_read_source(ugc_file* file, int32_t count, int32_t* got, char* buffe
     return status;
 }
 
-int32_t ugc_read_buffer_low(char* buffer, int32_t read_size, ugc_file* file) {
+int32_t ugc_read_buffer_low(char* buffer, int32_t capacity, int32_t* read_size, ugc_file* file,
+                            const char* keep_source, int32_t keep_count) {
     if (coded(file) && file->rights->cookie != nullptr) {
         dbg_info_msg("ugc_read_buffer_low", "DRM size %d; UGC size %d", int32_t(file->rights->remaining),
                      int32_t(file->chapter_remaining));
     }
-    if (file->decoding != nullptr) {
-        return decode_step(buffer, read_size, file);
+    const int32_t keep = keep_source != nullptr ? std::clamp(keep_count, 0, std::min(capacity, *read_size)) : 0;
+    if (keep > 0 && keep_source != buffer) {
+        std::memmove(buffer, keep_source, size_t(keep));
     }
-    if (coded(file)) {
-        if (file->rights->remaining <= 0 && file->rights->read_pos >= file->rights->read_end) {
-            return 0;
-        }
-    } else if (file->chapter_remaining == 0) {
-        // Record lines of a stored file's body end where the body does.
-        if ((file->raw_data && !reading_body(file)) || (file->flags & UGC_FLAG_BINARY) != 0) {
-            return 0;
-        }
-        // Record readers see a chapter's end as the file's end line.
-        std::memcpy(buffer, kEndLine, kEndLineLength + 1);
-        return UGC_CORRUPT_CHAPTER;
-    }
-    int32_t amount = read_size;
-    if (!coded(file) && file->chapter_remaining > 0) {
-        amount = int32_t(std::min<int64_t>(amount, file->chapter_remaining));
-    }
-    int32_t got = 0;
-    if (coded(file)) {
-        int last = 0;
-        if (ugcd_read_bytes(file, amount, buffer, &got, &last) != 0) {
-            return -1;
-        }
-    } else {
-        const int32_t status = ugc_read_source(file, amount, &got, buffer);
-        if (status != 0 && status != UGC_SHORT_READ) {
-            return -1;
-        }
-        if (file->chapter_remaining > 0) {
-            file->chapter_remaining -= got;
-        }
-    }
-    buffer[got] = '\0';
-    return got;
+    const int32_t room = *read_size - keep;
+    const int32_t got = file->decoding != nullptr
+                            ? decode_step(buffer + keep, room, capacity - keep, read_size, keep, file)
+                            : plain_step(buffer + keep, room, file);
+    return got < 0 ? got : keep + got;
 }
 
-int32_t ugc_read_next_buffer(ugc_file* file) {
+int32_t ugc_read_next_buffer(ugc_file* file, const char* keep_source, int32_t keep_count) {
     if (file->thread_state == 2) {
-        thr_semaphore_wait(file->ready);
-        std::swap(file->buffer, file->spare);
-        std::swap(file->read_size, file->spare_read_size);
-        file->buffer_pos = file->spare_pos;
-        const int32_t status = file->spare_status;
-        file->count = std::max(status, 0);
-        file->offset = 0;
-        const bool exhausted = coded(file) ? file->rights->remaining <= 0 : chapter_done(file);
-        if (exhausted || status <= 0) {
-            file->thread_state = 0;
-            thr_active_count_add();
-        } else {
-            thr_semaphore_post(file->go);
-        }
-        return status;
+        // The thread took its window from the same bytes when it was sent on.
+        int32_t kept = 0;
+        return take_spare(file, &kept);
     }
     // Pending writes go out first; the reader thread, which runs the read step too, never writes.
     ugc_flush_before_read(file);
@@ -356,10 +397,13 @@ int32_t ugc_read_next_buffer(ugc_file* file) {
     if (source_position(file, &position) != 0) {
         return -1;
     }
-    file->buffer_pos = position;
-    const int32_t status = ugc_read_buffer_low(file->buffer.data(), file->read_size, file);
+    const int32_t capacity = int32_t(file->buffer.size()) - 1;
+    const int32_t keep =
+        keep_source != nullptr ? std::clamp(keep_count, 0, std::min(capacity, file->read_size)) : 0;
+    const int32_t status = ugc_read_buffer_low(file->buffer.data(), capacity, &file->read_size, file, keep_source, keep);
+    file->buffer_pos = position - keep;
     file->count = std::max(status, 0);
-    file->offset = 0;
+    file->offset = std::min(keep, file->count);
     if (file->thread_state == 1) {
         ugc_maybe_start_thread(file);
     }
@@ -378,6 +422,7 @@ void ugc_maybe_start_thread(ugc_file* file) {
     }
     file->spare.resize(file->buffer.size());
     file->spare_read_size = file->read_size;
+    hand_keep_window(file);
     if (file->thread != nullptr) {
         thr_active_count_sub();
         file->thread_state = 2;
@@ -432,7 +477,7 @@ int32_t ugc_read_bytes(ugc_file* file, char* destination, int32_t count, int pee
     int32_t copied = 0;
     while (copied < count) {
         if (file->offset >= file->count) {
-            const int32_t status = ugc_read_next_buffer(file);
+            const int32_t status = ugc_read_next_buffer(file, nullptr, 0);
             if (status < 0) {
                 return status;
             }
@@ -465,7 +510,7 @@ char* ugc_read_line(ugc_file* file, char* destination, int32_t limit) {
             if (length >= kEndLineLength && std::memcmp(destination, kEndLine, kEndLineLength) == 0) {
                 break;
             }
-            if (ugc_read_next_buffer(file) <= 0 || file->count == 0) {
+            if (ugc_read_next_buffer(file, nullptr, 0) <= 0 || file->count == 0) {
                 break;
             }
         }

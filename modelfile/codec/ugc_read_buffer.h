@@ -16,12 +16,18 @@ int ugc_tell(ugc_file* file, int64_t* position);
 // 1 on success; a position inside the buffered bytes only moves the offset.
 int ugc_seek(ugc_file* file, int64_t position);
 
-// The read step: the next piece of the chapter into `buffer`. Bytes read, 0 at
-// the end of a raw chapter, 11 when the end line stands in for a record
-// chapter's end, -1 on failure.
-int32_t ugc_read_buffer_low(char* buffer, int32_t read_size, ugc_file* file);
-// The next buffer, from the reader thread when it runs; starts it when allowed.
-int32_t ugc_read_next_buffer(ugc_file* file);
+// The read step: the next piece of the chapter into `buffer`, which holds
+// `capacity` bytes. In binary record mode the `keep_count` bytes at
+// `keep_source` (which may lie in the buffer) come first and the piece goes
+// behind them; `*read_size` bounds kept and new bytes together and is raised
+// when a decoded record needs more and the buffer holds it. Bytes now in the
+// buffer (kept ones included), 0 at the end of a raw chapter, 11 when the end
+// line stands in for a record chapter's end, -1 on failure.
+int32_t ugc_read_buffer_low(char* buffer, int32_t capacity, int32_t* read_size, ugc_file* file,
+                            const char* keep_source, int32_t keep_count);
+// The next buffer, from the reader thread when it runs; starts it when allowed. The kept bytes (binary
+// records) come first; the offset stands behind them.
+int32_t ugc_read_next_buffer(ugc_file* file, const char* keep_source, int32_t keep_count);
 void ugc_maybe_start_thread(ugc_file* file);
 // Waits for a running reader thread and parks it, so the stream may be used.
 void ugc_reader_thread_park(ugc_file* file);

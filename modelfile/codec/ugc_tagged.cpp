@@ -435,7 +435,7 @@ int32_t begin_read(ugc_file* file, const char16_t* tag, const ugc_toc_entry** en
     *coded = 1;
     if (decoded_in_read_step(toc)) {
         result = begin_decoded_read(file, tag, toc, 0);
-    } else if (kind == 1 && !legacy_format(toc, tag)) {
+    } else if (kind == 1 && !legacy_format(toc, tag) && (toc->format & UGC_FORMAT_RIGHTS) == 0) {
         *coded = 0;
         result = begin_plain_read(file, tag, toc);
     } else {
@@ -729,19 +729,41 @@ int32_t read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* pla
     ugc_chapter_coding coding{};
     coding.kind = kind;
     coding.continuous = (entry->format & UGC_FORMAT_CONTINUOUS) != 0 ? 1 : 0;
-    if (kind <= 1 && old_compressed(stored, from)) {
+    const bool rights = (entry->format & UGC_FORMAT_RIGHTS) != 0;
+    if (kind <= 1 && !rights && old_compressed(stored, from)) {
         coding.kind = 2;
     }
     if (chapter_key(file, tag, &coding) != UGC_OK) {
         return UGC_CORRUPT_CHAPTER;
     }
     const auto* body = reinterpret_cast<const uint8_t*>(stored.data()) + from;
-    const int64_t length = int64_t(stored.size() - from);
+    int64_t length = int64_t(stored.size() - from);
+    ugc_out_area records{};
+    if (rights) {
+        // The rights module's records hold the chapter as the pipeline stored it, in one piece.
+        file->rights->in_use = 1;
+        file->rights->remaining = length;
+        const int32_t decoded = ugcd_decode_records(file, stored.data() + from, length, &records);
+        file->rights->in_use = 0;
+        file->rights->remaining = 0;
+        if (decoded != 0) {
+            ugc_out_area_free(&records);
+            return decoded == UGC_NO_RIGHTS ? UGC_NO_RIGHTS : UGC_CORRUPT_CHAPTER;
+        }
+        body = records.bytes;
+        length = records.length;
+    }
     int32_t result = UGC_OK;
-    if (coding.kind == 2 && kind <= 1) {
+    if (rights) {
+        result = ugc_read_pipeline_whole(&coding, body, int32_t(length), plain);
+        ugc_out_area_free(&records);
+    } else if (coding.kind == 2 && kind <= 1) {
         // The old whole-stream compression has no records around it.
         ugc_coder coder{};
-        result = ugc_zlib_uncompress(0, 1, body, int32_t(length), plain, &coder) < 0 ? UGC_FAILURE : UGC_OK;
+        result = ugc_zlib_uncompress(file, 1, body, int32_t(length), plain, 0, &coder) < 0 ||
+                         ugc_zlib_uncompress_finish(file, plain, 0, &coder) < 0
+                     ? UGC_FAILURE
+                     : UGC_OK;
         ugc_coder_release(&coder);
     } else {
         result = ugc_read_pipeline(&coding, body, length, plain);

@@ -259,8 +259,10 @@ int32_t build_entry(ugc_file* file, const char16_t* tag, int32_t tag_flags, cons
         std::memcpy(entry->id, existing->id, sizeof entry->id);
         std::memcpy(entry->filename, existing->filename, sizeof entry->filename);
     }
-    // Only a plain chapter's stored bytes are its header line and its data; coded ones carry record prefixes.
-    if ((entry->format & UGC_FORMAT_KIND) == 1 && !ugc_is_special_tag(tag) && existing == nullptr &&
+    // Only a plain chapter's stored bytes are its header line and its data; coded ones carry record
+    // prefixes, and so does a rights-managed one, plain or not.
+    if ((entry->format & UGC_FORMAT_KIND) == 1 && (entry->format & UGC_FORMAT_RIGHTS) == 0 &&
+        !ugc_is_special_tag(tag) && existing == nullptr &&
         int64_t(entry->bytes) != w->header_length + int64_t(entry->datlen)) {
         dbg_err_crash("ugc_finish_write_tagstruct", "expecting %lld got %d for %s",
                       static_cast<long long>(w->header_length + int64_t(entry->datlen)), entry->bytes,

@@ -20,8 +20,9 @@ constexpr int32_t kKeptBuffer = 0x40000;
 
 std::atomic<int> write_failure_seen{0};
 
-int32_t store(void* context, const uint8_t* bytes, int32_t length) {
-    return ugcd_to_file(static_cast<ugc_file*>(context), reinterpret_cast<const char*>(bytes), length, 0);
+// Plain files take the bytes as they are; a rights-managed chapter's go out as one record each.
+int32_t store(void* context, const uint8_t* bytes, int32_t length, int last) {
+    return ugcd_to_file(static_cast<ugc_file*>(context), reinterpret_cast<const char*>(bytes), length, last);
 }
 
 bool holds_unwritten(const ugc_file* file) {
@@ -65,7 +66,9 @@ int32_t ugc_actually_write(ugc_file* file, int data_present, int last) {
         return ugcd_to_file(file, reinterpret_cast<const char*>(data), length, last);
     }
     // A rights-managed chapter's compressed sizes are worth a note.
-    p->report_sizes = file->rights != nullptr && file->rights->in_use && file->rights->cookie != nullptr;
+    const bool rights = file->rights != nullptr && file->rights->in_use;
+    p->report_sizes = rights && file->rights->cookie != nullptr;
+    p->framed_by_store = rights ? 1 : 0;
     const int32_t result = ugc_write_pipeline(p, data, length, last, store, file);
     if (result == UGC_WRITE_AGAIN_PLAIN) {
         file->plain_written -= length; // the buffer is handed in again
@@ -80,7 +83,15 @@ int32_t ugc_compress_buffer(ugc_file* file, ugc_coder* coder) {
     }
     const int32_t deflate = p->coding.kind == 5 || p->coding.kind == 6 ? 1 : 0;
     return ugc_compress(p->coding.binary, deflate, reinterpret_cast<const uint8_t*>(file->buffer.data()),
-                        file->offset, &p->output, coder);
+                        file->offset, &p->output, file->pool, coder);
+}
+
+int32_t zcfcc_compress_finish(ugc_file* file) {
+    ugc_pipeline* p = ugc_is_valid(file) ? writing_pipeline(file) : nullptr;
+    if (p == nullptr) {
+        return -1;
+    }
+    return zcfcc_compress_finish(p->coding.kind == 5 || p->coding.kind == 6 ? 1 : 0, &p->output, &p->coder);
 }
 
 int32_t ugc_flush_buffer(ugc_file* file, int last) {

@@ -147,7 +147,7 @@ std::string old_stream(const std::string& plain) {
     ugc_coder coder{};
     const auto* data = reinterpret_cast<const uint8_t*>(plain.data());
     std::string stream;
-    if (ugc_compress(0, 0, data, int32_t(plain.size()), &out, &coder) >= 0 &&
+    if (ugc_compress(0, 0, data, int32_t(plain.size()), &out, nullptr, &coder) >= 0 &&
         zcfcc_compress_finish(0, &out, &coder) >= 0) {
         stream.assign(reinterpret_cast<const char*>(out.bytes), size_t(out.length));
     }

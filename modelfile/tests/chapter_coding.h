@@ -14,7 +14,7 @@ namespace modelfile_test {
 
 using Bytes = std::vector<uint8_t>;
 
-inline int32_t collect(void* context, const uint8_t* bytes, int32_t length) {
+inline int32_t collect(void* context, const uint8_t* bytes, int32_t length, int) {
     auto* stored = static_cast<Bytes*>(context);
     stored->insert(stored->end(), bytes, bytes + length);
     return 0;

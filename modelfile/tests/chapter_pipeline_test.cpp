@@ -9,6 +9,8 @@
 #include "chapter_coding.h"
 #include "coretools/bind.h"
 #include "model_writer.h"
+#include "modelfile/codec/internal/ugc_records.h"
+#include "modelfile/codec/ugc_buffer_size.h"
 #include "modelfile/codec/ugc_chapter_pipeline.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_header.h"
@@ -16,8 +18,10 @@
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
+#include "modelfile/codec/ugc_write_buffer.h"
 #include "pfa/pfa_file.h"
 #include "reports.h"
+#include "rights_hooks.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
@@ -382,6 +386,91 @@ TEST_F(ChapterPipeline, RightsChapterStartedOverAHeldPlainRecordIsReported) {
     }
 }
 
+// A rights-managed chapter is compressed (or, when that does not pay, left plain) and each piece the
+// pipeline stores is one record of the rights module: its prefix counts the piece, not a prefix of the
+// pipeline's inside it. The chapter reads back through the hooks.
+TEST_F(ChapterPipeline, RightsManagedChaptersAreOneRecordPerStoredPiece) {
+    ugcd_hooks hooks{};
+    hooks.encode = modelfile_test::rights_encode;
+    hooks.decode = modelfile_test::rights_decode;
+    hooks.free_buffer = modelfile_test::rights_free;
+    ugcd_set_hooks(&hooks);
+    struct Case {
+        const char* tag;
+        Bytes plain;
+        int32_t kind;
+    };
+    const Case cases[] = {{"Managed", text_of(300000, 41), 2}, {"Noise", random_of(200000, 42), 1}};
+    ugc_file* file = open_for_update("rights.prt", modelfile_test::ModelFile{});
+    ASSERT_NE(file, nullptr);
+    file->rights_flag = 1;
+    file->rights = new ugcd_info;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const std::u16string tag(c.tag, c.tag + std::strlen(c.tag));
+        std::string reports = modelfile_test::reports_of([&] {
+            EXPECT_EQ(ugc_write_binary_tag_low(file, tag.c_str(), c.plain.data(), int32_t(c.plain.size()),
+                                               UGC_PORTION_WHOLE, UGC_TAG_RAW),
+                      0);
+        });
+        EXPECT_EQ(reports.find("expecting"), std::string::npos) << reports;
+        const ugc_toc_entry* entry = ugc_find_tag_entry(file, tag.c_str());
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->format & UGC_FORMAT_KIND, c.kind);
+        EXPECT_NE(entry->format & UGC_FORMAT_RIGHTS, 0);
+        (void)ugc_flush_buffer(file, 0);
+        const std::string bytes = ulmar::test::read_file("rights.prt");
+        const std::string head = "#" + std::string(c.tag) + "\n";
+        const size_t start = size_t(ugc_toc_absolute_offset(file, entry));
+        ASSERT_LE(start + size_t(entry->bytes), bytes.size());
+        const std::string chapter = bytes.substr(start, size_t(entry->bytes));
+        ASSERT_EQ(chapter.substr(0, head.size()), head);
+        // The records one after the other up to the chapter's end; the last one marked.
+        Bytes pieces;
+        size_t at = head.size();
+        int records = 0;
+        bool last = false;
+        while (at < chapter.size()) {
+            ASSERT_FALSE(last) << "nothing behind the last record";
+            ASSERT_LE(at + 9, chapter.size());
+            const auto* prefix = reinterpret_cast<const uint8_t*>(chapter.data() + at);
+            const uint32_t plain_length = ugc_records::get_le32(prefix + 1);
+            const uint32_t stored_length = ugc_records::get_le32(prefix + 5);
+            last = prefix[0] == 0x99;
+            EXPECT_TRUE(prefix[0] == 0x91 || last) << int(prefix[0]);
+            EXPECT_EQ(stored_length, plain_length + 1);
+            ASSERT_LE(at + 9 + stored_length, chapter.size());
+            for (uint32_t i = 0; i < plain_length; ++i) {
+                pieces.push_back(uint8_t(chapter[at + 9 + i] ^ modelfile_test::kRightsMask));
+            }
+            at += 9 + stored_length;
+            ++records;
+        }
+        EXPECT_TRUE(last);
+        EXPECT_GE(records, 2) << "one record a write buffer";
+        if (c.kind == 1) {
+            EXPECT_TRUE(pieces == c.plain) << "the records hold the plain bytes themselves";
+        } else {
+            // The records' bytes are the compressed stream itself.
+            ugc_out_area out{};
+            ugc_coder coder{};
+            EXPECT_GE(ugc_zlib_uncompress(file, 1, pieces.data(), int32_t(pieces.size()), &out, 0, &coder), 0);
+            EXPECT_GE(ugc_zlib_uncompress_finish(file, &out, 0, &coder), 0);
+            ugc_coder_release(&coder);
+            EXPECT_TRUE(Bytes(out.bytes, out.bytes + out.length) == c.plain);
+            ugc_out_area_free(&out);
+        }
+        Bytes back(c.plain.size() + 1);
+        EXPECT_EQ(ugc_read_binary_tagstruct_low(file, tag.c_str(), reinterpret_cast<char*>(back.data()),
+                                                int32_t(back.size()), UGC_PORTION_WHOLE),
+                  int32_t(c.plain.size()));
+        back.resize(c.plain.size());
+        EXPECT_TRUE(back == c.plain);
+    }
+    ugcd_set_hooks(nullptr);
+    ugc_dispose(&file);
+}
+
 // Coded raw chapters are decoded record by record as portions are read,
 // on the reader thread when there is more than one worker; a chapter whose
 // stored bytes do not give its entry's sums fails at its last record.
@@ -442,6 +531,38 @@ TEST_F(ChapterPipeline, CodedChaptersDecodedInTheReadStepPortionByPortion) {
                                             int32_t(whole.size()), UGC_PORTION_WHOLE),
               -1);
     EXPECT_EQ(file->decoding, nullptr);
+    ugc_dispose(&file);
+}
+
+// A decoded record larger than the read size left for it, which the buffer holds, comes in one piece: the
+// read size is raised to it and told.
+TEST_F(ChapterPipeline, ARecordLargerThanTheReadSizeRaisesIt) {
+    btk_worker_count_override(1);
+    const Bytes plain = text_of(300000, 51);
+    ugc_file* file = open_for_update("adjusted.prt", modelfile_test::ModelFile{});
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(ugc_write_binary_tag_low(file, u"Packed", plain.data(), int32_t(plain.size()), UGC_PORTION_WHOLE,
+                                       UGC_TAG_COMPRESS),
+              0);
+    const ugc_toc_entry* entry = nullptr;
+    int32_t coded = 0;
+    ASSERT_EQ(ugc_tagstruct_begin_read(u"Packed", file, &entry, &coded), 0);
+    ASSERT_EQ(coded, 1);
+    ASSERT_NE(file->decoding, nullptr);
+    int32_t lowered = 0;
+    int32_t old_size = 0;
+    ugc_limit_read_size(file, 1000, &lowered, &old_size);
+    ASSERT_EQ(file->read_size, 1000);
+    int32_t got = 0;
+    const std::string reports = modelfile_test::reports_of([&] { got = ugc_read_next_buffer(file, nullptr, 0); });
+    // The first record holds about one write buffer's bytes.
+    ASSERT_GT(got, 100000);
+    EXPECT_EQ(file->read_size, got);
+    EXPECT_NE(reports.find("adjusted buff_size to " + std::to_string(got)), std::string::npos) << reports;
+    EXPECT_TRUE(Bytes(file->buffer.begin(), file->buffer.begin() + got) ==
+                Bytes(plain.begin(), plain.begin() + got));
+    ugc_tagstruct_end_read(file);
+    btk_worker_count_override(0);
     ugc_dispose(&file);
 }
 

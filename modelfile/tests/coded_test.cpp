@@ -2,6 +2,7 @@
 // laid out byte for byte, records read back whole in small requests, and bad
 // prefixes or a missing encoder are refused.
 #include "model_writer.h"
+#include "rights_hooks.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_read_buffer.h"
@@ -20,45 +21,14 @@
 
 namespace {
 
-constexpr char kMask = 0x5A;
-
-char* xor_copy(const char* from, int32_t length) {
-    char* out = new char[size_t(length) + 1];
-    for (int32_t i = 0; i < length; ++i) {
-        out[i] = static_cast<char>(from[i] ^ kMask);
-    }
-    return out;
-}
-
-// The coded form is one byte longer than the plain one, so lengths that mix up show.
-int encode(ugc_file*, void*, const char* plain, int32_t length, char** coded, int32_t* out_length) {
-    char* out = xor_copy(plain, length + 1);
-    out[length] = '!';
-    *coded = out;
-    *out_length = length + 1;
-    return 1;
-}
-
-int32_t decode(ugc_file*, void*, const char* stored, int32_t stored_length, char** plain,
-               int32_t plain_length) {
-    if (stored_length != plain_length + 1) {
-        return -1;
-    }
-    *plain = xor_copy(stored, plain_length);
-    return plain_length;
-}
-
-int free_buffer(ugc_file*, void*, char* buffer) {
-    delete[] buffer;
-    return 1;
-}
+using modelfile_test::kRightsMask;
 
 struct Hooks {
     explicit Hooks(bool with_encode) {
         ugcd_hooks hooks{};
-        hooks.encode = with_encode ? encode : nullptr;
-        hooks.decode = decode;
-        hooks.free_buffer = free_buffer;
+        hooks.encode = with_encode ? modelfile_test::rights_encode : nullptr;
+        hooks.decode = modelfile_test::rights_decode;
+        hooks.free_buffer = modelfile_test::rights_free;
         ugcd_set_hooks(&hooks);
     }
     ~Hooks() { ugcd_set_hooks(nullptr); }
@@ -96,7 +66,7 @@ TEST(CodedRecords, PrefixHoldsMarkerAndBothLengths) {
     const size_t third = second + 9 + 301;
     EXPECT_EQ(static_cast<unsigned char>(bytes[third]), 0x99) << "the last record is marked";
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x91);
-    EXPECT_EQ(bytes[9], static_cast<char>('f' ^ kMask));
+    EXPECT_EQ(bytes[9], static_cast<char>('f' ^ kRightsMask));
 }
 
 TEST(CodedRecords, ReadBackIdenticalInSmallRequests) {
@@ -203,7 +173,7 @@ TEST(CodedRecords, RefusesBadPrefixes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string bytes(c.prefix.begin(), c.prefix.end());
-        bytes += std::string(2, static_cast<char>('a' ^ kMask));
+        bytes += std::string(2, static_cast<char>('a' ^ kRightsMask));
         std::ofstream("bad.bin", std::ios::binary) << bytes;
         ugc_file* file = open_file("bad.bin", "rb");
         ASSERT_EQ(ugcd_chapter_start(file, c.remaining), 0);

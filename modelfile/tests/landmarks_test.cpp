@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,35 @@ TEST(Landmarks, AppendedChapterKeepsTheUserDataBehindIt) {
         Opened again("user_data.prt", 2);
         EXPECT_NE(ugc_find_tag_entry(again.file, u"Third"), nullptr) << c.name;
         EXPECT_EQ(ugc_has_user_data(again.file), UGC_HAS_USER_DATA) << c.name;
+    }
+}
+
+// User data is copied only into a target the user may write: one whose file is gone is refused before
+// anything is read or written, and the model file keeps its place.
+TEST(Landmarks, UserDataIsCopiedOnlyIntoAWritableTarget) {
+    modelfile_test::write("copy_from.prt", model_of("959", "PART").text() + kUserData);
+    Opened model("copy_from.prt", 2);
+    ASSERT_EQ(ugc_has_user_data(model.file), UGC_HAS_USER_DATA);
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone);
+        pfa* target = pfa_fopen_name("copy_to.bin", "wb+", 0);
+        ASSERT_NE(target, nullptr);
+        if (gone) {
+            ASSERT_EQ(std::remove("copy_to.bin"), 0);
+        }
+        const int64_t before = model.position();
+        EXPECT_EQ(ugc_copy_user_data(model.file, target), gone ? UGC_FAILURE : UGC_OK);
+        int64_t size = -1;
+        EXPECT_EQ(pfa_get_file_position(target, &size), 0);
+        EXPECT_EQ(size, gone ? 0 : int64_t(kUserData.size()));
+        if (gone) {
+            EXPECT_EQ(model.position(), before) << "nothing was read";
+        }
+        (void)pfa_close(target);
+        pfa_dispose(&target);
+        if (!gone) {
+            EXPECT_EQ(ulmar::test::read_file("copy_to.bin"), kUserData);
+        }
     }
 }
 

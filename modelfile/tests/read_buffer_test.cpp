@@ -92,7 +92,7 @@ TEST(ReadBuffer, ChapterEndsInTheEndLineOrInNothing) {
     ASSERT_EQ(ugc_chapter_read_begin(opened.file, 0, 10, 0), 0);
     EXPECT_EQ(ugc_read_bytes(opened.file, piece, 10, 0), 10);
     for (int again = 0; again < 2; ++again) {
-        EXPECT_EQ(ugc_read_next_buffer(opened.file), 11);
+        EXPECT_EQ(ugc_read_next_buffer(opened.file, nullptr, 0), 11);
         EXPECT_EQ(std::string(opened.file->buffer.data(), 11), "#END_OF_UGC");
     }
     ugc_chapter_read_end(opened.file);
@@ -141,43 +141,61 @@ TEST(ReadBuffer, LinesAndPositions) {
     }
 }
 
+// Each binary refill keeps the 1,600 bytes before the cursor, also when the reader thread read the piece
+// ahead (a chapter long enough for it, on more than one worker); the chapter ends in four pops.
 TEST(ReadBuffer, BinaryRefillKeepsAWindowAndEndsInPops) {
-    // Long enough that the read size is not simply raised to hold it all.
-    const std::string chapter = patterned(20000);
-    write("binary.prt", "head" + chapter + "tail");
-    Buffered opened("binary.prt", 2048);
-    opened.file->flags |= UGC_FLAG_BINARY;
-    ASSERT_EQ(ugc_chapter_read_begin(opened.file, 4, int64_t(chapter.size()), 0), 0);
-    std::string read;
-    int refills = 0;
-    while (opened.file->chapter_remaining != 0 || opened.file->offset < opened.file->count) {
-        if (opened.file->offset >= opened.file->count) {
-            ASSERT_GT(ugc22_fill_buffer(opened.file), 0);
-            ++refills;
-            if (!read.empty()) {
-                // The window before the cursor still holds the bytes just read.
-                const size_t back = std::min<size_t>(read.size(), 1600);
-                ASSERT_GE(opened.file->offset, int32_t(back));
-                EXPECT_EQ(std::string(opened.file->buffer.data() + opened.file->offset - back, back),
-                          read.substr(read.size() - back));
-                int64_t told = 0;
-                ugc_tell(opened.file, &told);
-                EXPECT_EQ(told, int64_t(4 + read.size()));
+    thr_threading_enable();
+    struct Case {
+        size_t size;
+        int32_t workers;
+        bool threaded;
+    };
+    // The short one is long enough that the read size is not simply raised to hold it all.
+    for (const Case c : {Case{20000, 1, false}, Case{700000, 4, true}, Case{700000, 1, false}}) {
+        SCOPED_TRACE(std::to_string(c.size) + " on " + std::to_string(c.workers));
+        Workers set(c.workers);
+        const std::string chapter = patterned(c.size);
+        write("binary.prt", "head" + chapter + "tail");
+        Buffered opened("binary.prt", 2048);
+        opened.file->flags |= UGC_FLAG_BINARY;
+        ASSERT_EQ(ugc_chapter_read_begin(opened.file, 4, int64_t(chapter.size()), 0), 0);
+        std::string read;
+        read.reserve(chapter.size());
+        int refills = 0;
+        bool threaded = false;
+        // While the reader thread runs, the chapter's counts are its own.
+        while (opened.file->thread_state == 2 || opened.file->chapter_remaining != 0 ||
+               opened.file->offset < opened.file->count) {
+            if (opened.file->offset >= opened.file->count) {
+                threaded = threaded || opened.file->thread_state == 2;
+                ASSERT_GT(ugc22_fill_buffer(opened.file), 0);
+                ++refills;
+                if (!read.empty()) {
+                    // The window before the cursor still holds the bytes just read.
+                    const size_t back = std::min<size_t>(read.size(), 1600);
+                    ASSERT_GE(opened.file->offset, int32_t(back));
+                    ASSERT_EQ(std::string(opened.file->buffer.data() + opened.file->offset - back, back),
+                              read.substr(read.size() - back));
+                    int64_t told = 0;
+                    ugc_tell(opened.file, &told);
+                    ASSERT_EQ(told, int64_t(4 + read.size()));
+                }
+                continue;
             }
-            continue;
+            const int32_t pops = opened.file->thread_state != 2 && opened.file->chapter_remaining == 0 ? 12 : 0;
+            if (opened.file->offset >= opened.file->count - pops) {
+                break;
+            }
+            read += opened.file->buffer[size_t(opened.file->offset++)];
         }
-        const int32_t pops = opened.file->chapter_remaining == 0 ? 12 : 0;
-        if (opened.file->offset >= opened.file->count - pops) {
-            break;
-        }
-        read += opened.file->buffer[size_t(opened.file->offset++)];
+        EXPECT_GE(refills, 3);
+        EXPECT_EQ(threaded, c.threaded);
+        EXPECT_TRUE(read == chapter);
+        const std::string pops(opened.file->buffer.data() + opened.file->count - 12, 12);
+        EXPECT_EQ(pops, std::string("\xF4\x80\x80\xF4\x80\x80\xF4\x80\x80\xF4\x80\x80", 12));
+        EXPECT_EQ(opened.file->refill_mark, opened.file->count);
+        ugc_chapter_read_end(opened.file);
     }
-    EXPECT_GE(refills, 3);
-    EXPECT_TRUE(read == chapter);
-    const std::string pops(opened.file->buffer.data() + opened.file->count - 12, 12);
-    EXPECT_EQ(pops, std::string("\xF4\x80\x80\xF4\x80\x80\xF4\x80\x80\xF4\x80\x80", 12));
-    EXPECT_EQ(opened.file->refill_mark, opened.file->count);
-    ugc_chapter_read_end(opened.file);
 }
 
 TEST(ReadBuffer, AttachedChapterContentIsReadInPlaceOfTheStream) {

@@ -182,6 +182,7 @@ TEST(WriteBuffer, TheCompressedBufferIsTheFilesWrittenPart) {
     ugc_file* file = open_for_writing("compressed_buffer.bin", "wb");
     ugc_coder coder{};
     EXPECT_EQ(ugc_compress_buffer(file, &coder), -1) << "no chapter being written";
+    EXPECT_EQ(zcfcc_compress_finish(file), -1);
     ugc_chapter_coding coding{};
     coding.kind = 2;
     ASSERT_EQ(ugc_start_compress(file, file->stream), 1);
@@ -189,18 +190,24 @@ TEST(WriteBuffer, TheCompressedBufferIsTheFilesWrittenPart) {
     const Bytes data = sample(40000);
     std::memcpy(file->buffer.data(), data.data(), data.size());
     file->offset = int32_t(data.size());
-    const int32_t produced = ugc_compress_buffer(file, &coder);
+    const int32_t produced = ugc_compress_buffer(file, &file->pipeline->coder);
     ASSERT_GT(produced, 0);
     EXPECT_LT(produced, 40000);
     ugc_out_area& out = file->pipeline->output;
     EXPECT_EQ(out.length, produced);
-    const int32_t last = zcfcc_compress_finish(0, &out, &coder);
+    // The file's twin ends the file's coder onto the same output.
+    const int32_t last = zcfcc_compress_finish(file);
     ASSERT_GE(last, 0);
-    // The dictionary coder's stream decodes to the buffer's bytes.
+    EXPECT_EQ(out.length, produced + last);
+    // The dictionary coder's stream decodes to the buffer's bytes; the finishing twin gives the last of them.
     ugc_coder decoder{};
     ugc_out_area plain{};
     ASSERT_EQ(ugc_out_area_append(&plain, "abc", 3), 1);
-    ASSERT_EQ(ugc_zlib_uncompress(0, 1, out.bytes, out.length, &plain, &decoder), 40000);
+    const int32_t decoded = ugc_zlib_uncompress(file, 1, out.bytes, out.length, &plain, 0, &decoder);
+    ASSERT_GE(decoded, 0);
+    const int32_t ended = ugc_zlib_uncompress_finish(file, &plain, 0, &decoder);
+    ASSERT_GE(ended, 0);
+    EXPECT_EQ(decoded + ended, 40000);
     ASSERT_EQ(plain.length, 40003) << "decoded behind what the area held";
     EXPECT_EQ(std::memcmp(plain.bytes, "abc", 3), 0);
     EXPECT_TRUE(Bytes(plain.bytes + 3, plain.bytes + plain.length) == data);
