@@ -107,13 +107,40 @@ extern "C" ozm_bound_fn stub_return_zero_address() {
     return stub_return_zero;
 }
 
+namespace {
+
+const ozm_bind_storage* own_storage() {
+    return ozm_bind_own_storage != nullptr ? ozm_bind_own_storage() : nullptr;
+}
+
+void warn_bound_again(const char* name) {
+    if (run_mode_get() != 0) {
+        redir_printf("W : ozm_bind : attempt to bind function \"%s\" , which is already bound\n",
+                     name != nullptr ? name : "");
+    }
+}
+
+void warn_unbound(const char* name) {
+    if (run_mode_get() == kBindTraceRunMode) {
+        redir_printf("W : ozm_call : attempt to use  function \"%s\" , which wasn't bound\n",
+                     name != nullptr ? name : "");
+    }
+}
+
+} // namespace
+
 extern "C" int ozm_bind(const char* name, ozm_bound_fn function) {
+    if (const ozm_bind_storage* storage = own_storage()) {
+        int was_bound = 0;
+        const int bound = storage->bind(name, function, &was_bound);
+        if (was_bound != 0) {
+            warn_bound_again(name);
+        }
+        return bound;
+    }
     BindEntry* entry = find_entry(name);
     if (entry != nullptr && entry->bound != 0) {
-        if (run_mode_get() != 0) {
-            redir_printf("W : ozm_bind : attempt to bind function \"%s\" , which is already bound\n",
-                         name != nullptr ? name : "");
-        }
+        warn_bound_again(name);
         return 0;
     }
     if (entry == nullptr) {
@@ -138,18 +165,26 @@ extern "C" int ozm_bind(const char* name, ozm_bound_fn function) {
 }
 
 extern "C" ozm_bound_fn ozm_call(const char* name) {
+    if (const ozm_bind_storage* storage = own_storage()) {
+        ozm_bound_fn function = nullptr;
+        if (storage->find(name, &function) < 0) {
+            warn_unbound(name);
+        }
+        return function != nullptr ? function : stub_return_zero;
+    }
     BindEntry* entry = find_entry(name);
     if (entry == nullptr) {
-        if (run_mode_get() == kBindTraceRunMode) {
-            redir_printf("W : ozm_call : attempt to use  function \"%s\" , which wasn't bound\n",
-                         name != nullptr ? name : "");
-        }
+        warn_unbound(name);
         return stub_return_zero;
     }
     return entry->function != nullptr ? entry->function : stub_return_zero;
 }
 
 extern "C" int ozm_is_bound(const char* name) {
+    if (const ozm_bind_storage* storage = own_storage()) {
+        ozm_bound_fn function = nullptr;
+        return storage->find(name, &function) > 0 ? 1 : 0;
+    }
     BindEntry* entry = find_entry(name);
     return entry != nullptr && entry->bound != 0 ? 1 : 0;
 }

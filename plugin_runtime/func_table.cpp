@@ -34,9 +34,42 @@ func_def_entry* find_entry(func_table* table, const char* name) {
     return static_cast<func_def_entry*>(found->data);
 }
 
+// The plug-in's binding by name (`ozm_bind`, `ozm_call`, `ozm_is_bound`) lives here, in the primary
+// slots. Its accesses are bracketed by two lock hooks that have nothing to lock.
+func_table* global_binding = nullptr;
+
+void binding_lock() {}
+void binding_unlock() {}
+
+int bind_global(const char* name, ozm_bound_fn function, int* was_bound) {
+    binding_lock();
+    const int bound = ozm_bind_tool(&global_binding, name != nullptr ? name : "", 0,
+                                    reinterpret_cast<void*>(function), 0, 1, was_bound, nullptr);
+    binding_unlock();
+    return bound;
+}
+
+int find_global(const char* name, ozm_bound_fn* function) {
+    binding_lock();
+    func_slot* slot = nullptr;
+    int state = -1;
+    if (func_table_lookup(global_binding, name != nullptr ? name : "", 0, &slot) == 1) {
+        state = slot->bound;
+        *function = reinterpret_cast<ozm_bound_fn>(slot->function);
+    }
+    binding_unlock();
+    return state;
+}
+
+constexpr ozm_bind_storage kGlobalBinding = {bind_global, find_global};
+
 } // namespace
 
 extern "C" {
+
+const ozm_bind_storage* ozm_bind_own_storage() {
+    return &kGlobalBinding;
+}
 
 func_def_entry* add_func_def_entry(func_table** table, const char* name) {
     if (table == nullptr) {
@@ -122,6 +155,7 @@ int func_table_list(func_table** table) {
 }
 
 int func_table_name_is_bound(const char* name) {
-    return ozm_is_bound(name);
+    ozm_bound_fn function = nullptr;
+    return find_global(name, &function) == 1 ? 1 : 0;
 }
 }

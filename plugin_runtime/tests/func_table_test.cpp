@@ -76,10 +76,19 @@ TEST(FuncTable, LongNamesAgreeOverFortyCharactersAndTheListIsOrdered) {
     EXPECT_EQ(func_table_list(nullptr), -1);
 }
 
-TEST(FuncTable, TheGlobalBinding) {
+// In the plug-in library the binding by name keeps its functions in the primary slots of one function
+// table: names compare as the table compares them (with case), the first function stays.
+TEST(FuncTable, TheBindingByNameIsTheGlobalTable) {
     EXPECT_EQ(func_table_name_is_bound("func_table_test_unbound"), 0);
-    ozm_bind("func_table_test_bound", one);
+    EXPECT_EQ(ozm_call("func_table_test_unbound")(), 0);
+    EXPECT_EQ(ozm_bind("func_table_test_bound", one), 1);
     EXPECT_EQ(func_table_name_is_bound("func_table_test_bound"), 1);
+    EXPECT_EQ(ozm_is_bound("func_table_test_bound"), 1);
+    EXPECT_EQ(ozm_bind("func_table_test_bound", two), 0);
+    EXPECT_EQ(ozm_call("func_table_test_bound")(), 1);
+    EXPECT_EQ(ozm_is_bound("FUNC_TABLE_TEST_BOUND"), 0);
+    EXPECT_EQ(ozm_bind("FUNC_TABLE_TEST_BOUND", two), 1);
+    EXPECT_EQ(ozm_call("FUNC_TABLE_TEST_BOUND")(), 2);
 }
 
 } // namespace
