@@ -131,12 +131,14 @@ int _ui_blocking_remove_CB(DBHandle dialog) {
     if (dialog == DB_NULL_HANDLE && !blocking.empty()) {
         dialog = blocking.back();
     }
+    if (Valid(dialog)) {
+        _ui_attr_modify_int(dialog, uiattr::k_BlockingLevel, 0);
+    }
     const auto at = std::find(blocking.rbegin(), blocking.rend(), dialog);
     if (at == blocking.rend()) {
         return 0;
     }
     blocking.erase(std::next(at).base());
-    _ui_attr_modify_int(dialog, uiattr::k_BlockingLevel, 0);
     const int32_t id = Int(dialog, uiattr::k_BlockingID);
     if (id > 0) {
         _ui_attr_modify_int(dialog, uiattr::k_BlockingID, 0);

@@ -435,10 +435,18 @@ void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
         }
         Put(part, uiattr::kSensitive,
             Int(dialog, uiattr::kMaximizeButton) != 0 && Int(dialog, uiattr::k_FullScreen) == 0 ? 1 : 0);
+        // Every part shows the maximized state: the title bar takes its maximized look, the
+        // button its restore face.
         const bool maximized = MaximizedOrFull(dialog);
-        const int32_t function = Int(part, uiattr::kSystemFunction);
-        Put(part, uiattr::kSystemFunction,
-            maximized ? function | UI_PART_MAXIMIZED_BIT : function & ~UI_PART_MAXIMIZED_BIT);
+        for (int each = UI_PART_TITLE_BAR; each <= UI_PART_GROUP_HELP; ++each) {
+            const DBHandle other = _ui_dialog_system_part(dialog, each);
+            if (!Valid(other)) {
+                continue;
+            }
+            const int32_t function = Int(other, uiattr::kSystemFunction);
+            Put(other, uiattr::kSystemFunction,
+                maximized ? function | UI_PART_MAXIMIZED_BIT : function & ~UI_PART_MAXIMIZED_BIT);
+        }
         break;
     }
     case UI_PART_HELP:
@@ -454,18 +462,29 @@ void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
     case 0:
     case UI_PART_TITLE_BAR:
     case UI_PART_SIZE: {
-        // Every part takes the inactive look while the dialog is not focused; the title bar redraws.
+        // Every part takes the inactive look while the dialog is not focused. The title bar takes it
+        // through its class, forced (a frame part's value may change once managed), so that it
+        // repaints; that modify hands the bar's value on to the parts inside it, which take their own
+        // values back afterwards.
         const bool inactive = Int(dialog, dialog::k_Focused) == 0;
+        std::vector<std::pair<DBHandle, intptr_t>> looks;
         for (int each = UI_PART_TITLE_BAR; each <= UI_PART_GROUP_HELP; ++each) {
             const DBHandle other = _ui_dialog_system_part(dialog, each);
-            if (!Valid(other)) {
-                continue;
+            if (Valid(other) && _ui_krn_has_attr(other, uiattr::kSystemFunction) == 1) {
+                const int32_t function = Int(other, uiattr::kSystemFunction);
+                looks.emplace_back(other, inactive ? function | UI_PART_INACTIVE_BIT
+                                                   : function & ~UI_PART_INACTIVE_BIT);
             }
-            const int32_t function = Int(other, uiattr::kSystemFunction);
-            const intptr_t value =
-                inactive ? function | UI_PART_INACTIVE_BIT : function & ~UI_PART_INACTIVE_BIT;
-            // Stored directly: a modify through the class would hand the title bar's value on to
-            // the buttons it owns.
+        }
+        const DBHandle bar = _ui_dialog_system_part(dialog, UI_PART_TITLE_BAR);
+        const ui_inst_methods* methods = Valid(bar) ? _ui_krn_get_inst_methods(bar) : nullptr;
+        for (const auto& [other, value] : looks) {
+            if (other == bar && value != Int(bar, uiattr::kSystemFunction) && methods != nullptr &&
+                methods->modify != nullptr) {
+                methods->modify(bar, uiattr::kSystemFunction, value, 1);
+            }
+        }
+        for (const auto& [other, value] : looks) {
             Put(other, uiattr::kSystemFunction, value);
         }
         break;

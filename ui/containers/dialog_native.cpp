@@ -1254,7 +1254,8 @@ int _ui_dialog_first_mouse(DBHandle dialog, const uiEvent* event) {
     const DBHandle under = target != nullptr && target->component != DB_NULL_HANDLE ? target->component : dialog;
     bool frame_press = under == dialog;
     if (!frame_press && _ui_krn_has_attr(under, uiattr::kSystemFunction) == 1) {
-        const int32_t function = dialog::Int(under, uiattr::kSystemFunction);
+        // The part's code without the maximized and inactive bits: an inactive dialog's parts carry one.
+        const int32_t function = dialog::Int(under, uiattr::kSystemFunction) & ~(UI_PART_MAXIMIZED_BIT | UI_PART_INACTIVE_BIT);
         frame_press = function >= 1 && function <= 12 && function != 8 && _ui_comp_can_get_input(under) == 1;
     }
     if (accept == 0) {

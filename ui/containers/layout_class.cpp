@@ -262,14 +262,19 @@ bool ShouldAnimate(DBHandle layout, intptr_t value) {
     return false;
 }
 
-int Validate(DBHandle layout, int attribute, intptr_t, int) {
+int Validate(DBHandle layout, int attribute, intptr_t, int count) {
     switch (attribute) {
     case uiattr::kRows:
     case uiattr::kColumns:
     case uiattr::kDecorated:
     case uiattr::kMinColumns:
     case uiattr::kMinRows:
+        break;
     case uiattr::kSystemFunction:
+        // A frame part's dialog changes its look bits by a forced modify (a count of 1).
+        if (count != 0 && Int(layout, uiattr::kSystemFunction) != 0) {
+            return 0;
+        }
         break;
     default:
         return 0;

@@ -29,6 +29,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/drag_drop.h"
 #include "ui/native/routing.h"
 
 #include <cctype>
@@ -1217,6 +1218,10 @@ int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
     }
     case 2122:
     case 2123: {
+        // A drag coming in closes the menus opened during the drag, down to the Tab's.
+        if (operation == 2122) {
+            _ui_dnd_find_drag_menu(tab);
+        }
         const int x = arguments->next_int();
         const int y = arguments->next_int();
         auto* accepted = static_cast<int32_t*>(arguments->next_pointer());

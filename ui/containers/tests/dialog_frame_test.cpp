@@ -3,6 +3,7 @@
 // own system menu that Alt+Space opens as a posted menu pane.
 #include "ui/containers/detail/dialog.h"
 #include "ui/containers/detail/dialog_frame.h"
+#include "ui/containers/detail/layout_internal.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/images/image.h"
 #include "ui/kernel/action_dispatch.h"
@@ -21,6 +22,7 @@
 #include "ui/kernel/operations.h"
 #include "ui/kernel/redraw_list.h"
 #include "ui/native/base/window_services.h"
+#include "ui/native/routing.h"
 #include "ui/native/views.h"
 #include "ui/testing/fixture.h"
 #include "ui/containers/tests/dialog_window.h"
@@ -211,6 +213,24 @@ TEST_F(DialogFrame, TheOwnFramePicture) {
     ui_testing::destroy_device("pictured");
 }
 
+// Losing the focus repaints the own title bar in its inactive look at once: what shows is what a
+// full repaint draws, and it differs from the active look.
+TEST_F(DialogFrame, TheOwnTitleBarShowsTheInactiveLookAsTheDialogLosesTheFocus) {
+    const DBHandle dialog = PicturedDialog("lit", "");
+    ASSERT_EQ(_ui_krn_class_modify(dialog, dialog::k_Focused, 1, 0), 0);
+    ui_testing::run_until_idle();
+    const auto active = ui_testing::snapshot(dialog);
+    ASSERT_EQ(_ui_krn_class_modify(dialog, dialog::k_Focused, 0, 0), 0);
+    ui_testing::run_until_idle();
+    const auto shown = ui_testing::snapshot(dialog);
+    _ui_view_redraw(static_cast<uiView*>(_ui_dialog_main_view(dialog)));
+    ui_testing::run_until_idle();
+    const auto repainted = ui_testing::snapshot(dialog);
+    EXPECT_FALSE(repainted == active) << "the inactive look differs";
+    EXPECT_TRUE(shown == repainted) << "shown without another repaint";
+    ui_testing::destroy_device("lit");
+}
+
 int closes = 0;
 int CountClose(void*, void*) {
     ++closes;
@@ -244,8 +264,15 @@ TEST_F(DialogFrame, TheTitleBarButtonsCloseMinimizeMaximizeAndRestore) {
                   UI_PART_MAXIMIZED_BIT,
               0)
         << "the button shows restore";
+    // The title bar takes its maximized look (part 213, or 230 while inactive).
+    const DBHandle bar = _ui_dialog_system_part(dialog, UI_PART_TITLE_BAR);
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    const int maximized_look = layout::layout_style_part(bar);
+    EXPECT_TRUE(maximized_look == 213 || maximized_look == 230) << maximized_look;
     activate(UI_PART_MAXIMIZE);
     EXPECT_EQ(Stored(dialog, uiattr::k_Maximized), 0);
+    const int normal_look = layout::layout_style_part(bar);
+    EXPECT_TRUE(normal_look == 212 || normal_look == 229) << normal_look;
     activate(UI_PART_MINIMIZE);
     EXPECT_EQ(Stored(dialog, uiattr::k_Minimized), 1);
     EXPECT_EQ(closes, 1) << "only the close button closes";
@@ -602,6 +629,35 @@ TEST_F(DialogFrame, AReleaseOnAFramePartPaysTheOwedSelectUnlessTheWindowGoesAway
         EXPECT_EQ(selects, c.selects);
         ui_testing::destroy_device(name);
     }
+}
+
+// A press on the title of an inactive dialog that takes no first mouse is a frame press: the dialog
+// owes its SELECT, though its parts carry the inactive bit.
+TEST_F(DialogFrame, APressOnTheTitleOfAnInactiveDialogOwesItsSelect) {
+    const DBHandle back = Make("back", "(.LabelAlignment 1) (.MaximizeButton 1) (.AcceptFirstMouse 0)");
+    const DBHandle front = Make("front", "");
+    ASSERT_EQ(_ui_krn_do_operation_v(front, 2010), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Stored(back, dialog::k_Focused), 0);
+    const DBHandle title = _ui_dialog_system_part(back, UI_PART_TITLE);
+    ASSERT_NE(title, DB_NULL_HANDLE);
+    ASSERT_NE(Stored(title, uiattr::kSystemFunction) & UI_PART_INACTIVE_BIT, 0) << "the inactive look";
+    int title_x = 0, title_y = 0, dialog_x = 0, dialog_y = 0;
+    ASSERT_EQ(_ui_get_comp_screen_pos(title, &title_x, &title_y), 1);
+    ASSERT_EQ(_ui_get_comp_screen_pos(back, &dialog_x, &dialog_y), 1);
+    uiEvent press{};
+    press.type = UI_EVENT_BUTTON1_PRESS;
+    press.window = static_cast<uiView*>(_ui_dialog_main_view(back))->window;
+    ASSERT_NE(press.window, nullptr);
+    press.x = title_x - dialog_x + Stored(title, uiattr::k_Width) / 2;
+    press.y = title_y - dialog_y + Stored(title, uiattr::k_Height) / 2;
+    const uiView* target = _ui_view_event_target(&press);
+    ASSERT_TRUE(target != nullptr && target->component == title) << "the press lands on the title";
+    EXPECT_EQ(_ui_dialog_first_mouse(back, &press), 1) << "the press acts";
+    EXPECT_EQ(Stored(back, dialog::k_DelayedSelect), 1);
+    EXPECT_EQ(Stored(back, dialog::k_IssuedSelect), 0);
+    ui_testing::destroy_device("front");
+    ui_testing::destroy_device("back");
 }
 
 // While the press that activated the dialog still owes its SELECT, a press on the menu icon opens
