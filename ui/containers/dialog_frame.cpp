@@ -492,7 +492,7 @@ void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
     default:
         break;
     }
-    if (full != 0 && code != UI_PART_TITLE_BAR && code != UI_PART_GROUP) {
+    if (full != 0) {
         if (Int(part, uiattr::k_StyleID) == 0) {
             Put(part, uiattr::k_StyleID, Int(dialog, dialog::k_FrameStyleID));
             if (const auto* style = static_cast<const char*>(_ui_attr_retrieve_ptr(dialog, uiattr::kStyle));
@@ -1193,17 +1193,26 @@ int _ui_dialog_update_part_styles(DBHandle dialog) {
     const int32_t frame = _ui_dialog_frame_style(dialog);
     Set(dialog, dialog::k_FrameStyleID, frame);
     const int32_t own = Int(dialog, uiattr::k_StyleID);
-    int changed = 0;
+    std::vector<std::pair<DBHandle, int32_t>> parts;
     for (int code = UI_PART_TITLE_BAR; code <= UI_PART_GROUP_HELP; ++code) {
         const DBHandle part = _ui_dialog_system_part(dialog, code);
-        if (!Valid(part) || _ui_krn_has_attr(part, uiattr::k_StyleID) != 1) {
-            continue;
+        if (Valid(part) && _ui_krn_has_attr(part, uiattr::k_StyleID) == 1) {
+            parts.emplace_back(part, Int(part, uiattr::k_StyleID));
         }
-        // A part that follows the dialog's look follows it again; one with a style of its own keeps it.
-        const int32_t style = Int(part, uiattr::k_StyleID);
+    }
+    // A part that follows the dialog's look follows it again; one with a style of its own keeps it,
+    // also where the title bar's modify handed the new style on to the parts inside it.
+    int changed = 0;
+    for (const auto& [part, style] : parts) {
         if (style != frame && (style == 0 || style == 1 || style == own || style == before)) {
             _ui_krn_class_modify(part, uiattr::k_StyleID, intptr_t(frame), 0);
             ++changed;
+        }
+    }
+    for (const auto& [part, style] : parts) {
+        const bool follows = style == 0 || style == 1 || style == own || style == before;
+        if (!follows && Int(part, uiattr::k_StyleID) != style) {
+            _ui_krn_class_modify(part, uiattr::k_StyleID, intptr_t(style), 0);
         }
     }
     // The dialog waits on the redraw list, so that the restyled parts are drawn once, together.

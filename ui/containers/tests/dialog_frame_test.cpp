@@ -369,8 +369,8 @@ TEST_F(DialogFrame, TheOwnFrameOfALookThatSizesItsButtons) {
         ui_testing::snapshot(dialog), "own_frame_styled_buttons",
         "the same dialog in a look of its own, 260 by 120: a dark blue edge three pixels wide all round "
         "the light grey body; along the top the menu icon (the green small logo) at the left, the title "
-        "\"Report\" centred on the dark blue of the active title, the rest of the bar the chosen look's title "
-                                          "gradient (the look of its own gives the bar none), and at the right "
+        "\"Report\" centred on the dark blue of the active title, the rest of the bar the light grey of the "
+        "body (the bar takes the dialog's look, which gives it no part of its own), and at the right "
         "the yellow minimize, green maximize and red close buttons side by side; the label \"Totals\" "
         "below, and along the bottom the three standard buttons OK, Cancel and Help in one row, OK with "
         "the dotted focus mark"));
