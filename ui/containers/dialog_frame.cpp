@@ -25,6 +25,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/shared_keyclass.h"
 #include "ui/native/base/window_services.h"
 
 #include <algorithm>
@@ -136,7 +137,7 @@ std::string MenuIconImage(DBHandle dialog) {
 }
 
 DBHandle MakeSub(DBHandle owner, const char* name, int class_id, int index,
-                 const std::vector<intptr_t>& pairs) {
+                 const std::vector<intptr_t>& pairs, int32_t keyclass = -1) {
     // A class that stands in for another takes the values it has attributes for.
     const char* class_name = _ui_krn_class_name(uintptr_t(class_id));
     std::vector<intptr_t> kept;
@@ -147,7 +148,7 @@ DBHandle MakeSub(DBHandle owner, const char* name, int class_id, int index,
         }
     }
     kept.push_back(0);
-    return _ui_krn_create_sub_component(owner, name, class_id, -1, index, kept.data());
+    return _ui_krn_create_sub_component(owner, name, class_id, keyclass, index, kept.data());
 }
 
 DBHandle MakeLayout(DBHandle owner, const char* name, int code, int index) {
@@ -234,10 +235,18 @@ const MenuItem kMenuItems[] = {
 // The pane's items are its own children, added through its AddComponent operation.
 DBHandle BuildSystemMenu(DBHandle dialog) {
     constexpr int kAddComponentOp = 2053;
-    const DBHandle menu =
-        MakeSub(dialog, ".DialogSystemMenu", UI_CLASS_MENU_PANE, kMenuIndex,
-                {uiattr::kReplayDismissEvent, 1, uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware),
-                 uiattr::k_StyleID, Int(dialog, uiattr::k_StyleID)});
+    // Every dialog's menu reads its look from its dialog, now and after the dialog's look changes.
+    static uint16_t shared_look = UI_NO_KEYCLASS;
+    static const int32_t kLook[] = {uiattr::kStyle, uiattr::kStyleAware, uiattr::k_StyleID};
+    const uint16_t keyclass =
+        _ui_krn_shared_keyclass(dialog, UI_CLASS_MENU_PANE, "__dialogmenu", kLook, 3, &shared_look);
+    std::vector<intptr_t> pairs{uiattr::kReplayDismissEvent, 1};
+    if (keyclass == UI_NO_KEYCLASS) {
+        pairs.insert(pairs.end(), {uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware), uiattr::k_StyleID,
+                                   Int(dialog, uiattr::k_StyleID)});
+    }
+    const DBHandle menu = MakeSub(dialog, ".DialogSystemMenu", UI_CLASS_MENU_PANE, kMenuIndex, pairs,
+                                  keyclass == UI_NO_KEYCLASS ? -1 : int32_t(keyclass));
     if (menu == DB_NULL_HANDLE || _ui_krn_create_instance(menu) == -1) {
         return DB_NULL_HANDLE;
     }
@@ -254,6 +263,9 @@ DBHandle BuildSystemMenu(DBHandle dialog) {
         Put(button, uiattr::kLabel, intptr_t(label.c_str()));
         Put(button, uiattr::kAcceleratorCode, intptr_t(item.accelerator));
         Put(button, uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware));
+        if (const char* style = dialog::Text(dialog, uiattr::kStyle); style != nullptr) {
+            Put(button, uiattr::kStyle, intptr_t(style));
+        }
         if (item.image != nullptr) {
             Put(button, uiattr::kBitmap, intptr_t(item.image));
         }

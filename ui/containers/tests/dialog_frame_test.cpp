@@ -555,6 +555,12 @@ TEST_F(DialogFrame, AltSpaceOpensTheOwnSystemMenu) {
     ui_testing::key(win::VK_ESCAPE);
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+    // The menu reads its look from its dialog, also after the dialog's look changed.
+    const int32_t look = Stored(dialog, uiattr::k_StyleID);
+    EXPECT_EQ(Stored(menu, uiattr::k_StyleID), look);
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_StyleID, look + 3, 0), 0);
+    EXPECT_EQ(Stored(menu, uiattr::k_StyleID), look + 3);
+    _ui_attr_modify(dialog, uiattr::k_StyleID, look, 0);
     ui_testing::destroy_device("sysmenu");
 }
 
