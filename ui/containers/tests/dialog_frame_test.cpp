@@ -24,6 +24,7 @@
 #include "ui/native/base/window_services.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
+#include "ui/native/window.h"
 #include "ui/testing/fixture.h"
 #include "ui/containers/tests/dialog_window.h"
 
@@ -52,16 +53,31 @@ std::u16string Label(DBHandle component) {
     return text != nullptr ? text : u"";
 }
 
+int CountInto(void* count, void*) {
+    ++*static_cast<int*>(count);
+    return 0;
+}
+
 class DialogFrame : public ::testing::Test {
 protected:
-    // The own system menu is the posted menu; Escape takes it down again.
-    static void ExpectSystemMenuPostedAndEscape() {
-        const DBHandle menu = _ui_active_menu_top();
-        ASSERT_NE(menu, DB_NULL_HANDLE);
-        EXPECT_STREQ(db_key_name(menu), ".DialogSystemMenu");
-        ui_testing::key(win::VK_ESCAPE);
-        ui_testing::run_until_idle();
-        EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+    // The window system's menu lines logged since the last look.
+    static std::vector<std::string> WindowMenus() {
+        std::vector<std::string> menus;
+        for (const std::string& line : win::test::log_take()) {
+            if (line.rfind("menu at", 0) == 0) {
+                menus.push_back(line);
+            }
+        }
+        return menus;
+    }
+
+    // The window's own system menu opened once, below the menu icon (the icon's rectangle kept
+    // clear) or at the pointer; the dialog's own menu stays closed.
+    static void ExpectWindowSystemMenu(bool below_the_icon) {
+        const std::vector<std::string> menus = WindowMenus();
+        ASSERT_EQ(menus.size(), 1u);
+        EXPECT_EQ(menus[0].find(" exclude ") != std::string::npos, below_the_icon) << menus[0];
+        EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE) << "not the dialog's own menu";
     }
 
     static void SetUpTestSuite() {
@@ -309,8 +325,9 @@ TEST_F(DialogFrame, AComponentMarkedAsAFramePartActsAsIt) {
     ui_testing::destroy_device("marked");
 }
 
-// A press on the menu icon posts the own system menu, a right press on the title does too, and a
-// double press on the title toggles maximize.
+// A press on the menu icon opens the window's system menu below the icon, a right press on the title
+// opens it at the pointer, a double press on the icon closes the dialog, and a double press on the
+// title toggles maximize.
 TEST_F(DialogFrame, PressesOnTheMenuIconAndTheTitleOpenTheSystemMenu) {
     const DBHandle dialog = Make("icon", "(.LabelAlignment 1) (.MaximizeButton 1)");
     for (const auto& [code, action] : std::vector<std::pair<int, int>>{
@@ -318,10 +335,23 @@ TEST_F(DialogFrame, PressesOnTheMenuIconAndTheTitleOpenTheSystemMenu) {
         SCOPED_TRACE(code);
         const DBHandle part = _ui_dialog_system_part(dialog, code);
         ASSERT_NE(part, DB_NULL_HANDLE);
+        WindowMenus();
         _ui_krn_call_action(part, action);
         ui_testing::run_until_idle();
-        ExpectSystemMenuPostedAndEscape();
+        ExpectWindowSystemMenu(code == UI_PART_MENU_ICON);
+        ui_testing::advance(2000);
     }
+    int closed = 0;
+    ASSERT_EQ(ui_add_action("icon", "icon", UI_CLOSE_ACTION, CountInto, &closed, nullptr), 0);
+    const DBHandle icon = _ui_dialog_system_part(dialog, UI_PART_MENU_ICON);
+    _ui_krn_call_action(icon, UI_LBUTTON_ARM_ACTION);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(closed, 0) << "one press opens the menu";
+    _ui_krn_call_action(icon, UI_LBUTTON_ARM_ACTION);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(closed, 1) << "a double press on the icon closes";
+    EXPECT_EQ(WindowMenus().size(), 1u) << "only the first press opened the menu";
+    ui_testing::advance(2000);
     // Two presses on the title within the double-click time maximize the dialog; two more restore it.
     const DBHandle title = _ui_dialog_system_part(dialog, UI_PART_TITLE);
     for (const int maximized : {1, 0}) {
@@ -521,14 +551,35 @@ TEST_F(DialogFrame, StyleOneFrameInsetsCoverTheComponentsAlongTheSides) {
     }
 }
 
-TEST_F(DialogFrame, AltSpaceOpensTheOwnSystemMenu) {
+// Alt+Space on an own frame opens the system menu from the keyboard below the menu icon: the
+// window's own where the window has one, else the dialog's own menu, posted.
+TEST_F(DialogFrame, AltSpaceOpensTheSystemMenu) {
     const DBHandle dialog = Make("sysmenu", "(.LabelAlignment 1) (.MinimizeButton 1)");
     ASSERT_EQ(_ui_dialog_has_own_frame(dialog), 1);
     ASSERT_TRUE(ui_testing::click_at(dialog, 2, 2));
-    ui_testing::key(win::VK_MENU, plat::win::test::KeyAction::down);
-    ui_testing::key(win::VK_SPACE);
-    ui_testing::key(win::VK_MENU, plat::win::test::KeyAction::up);
+    const auto alt_space = [] {
+        ui_testing::key(win::VK_MENU, plat::win::test::KeyAction::down);
+        ui_testing::key(win::VK_SPACE);
+        ui_testing::key(win::VK_MENU, plat::win::test::KeyAction::up);
+        ui_testing::run_until_idle();
+    };
+    WindowMenus();
+    alt_space();
+    ExpectWindowSystemMenu(true);
+
+    ui_testing::destroy_device("sysmenu");
+
+    // A window made without system buttons has no system menu: once the dialog has a button, the
+    // menu icon's keyboard request opens the dialog's own menu.
+    const DBHandle bare = Make("ownmenu", "(.LabelAlignment 1) (.SystemMenuButton 0)");
+    uiNativeWindow* window = static_cast<uiView*>(_ui_dialog_main_view(bare))->window;
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->flags & UI_WIN_SYSTEM_MENU, 0u);
+    _ui_attr_modify(bare, uiattr::kMinimizeButton, 1, 0);
+    constexpr int kSystemFunctionOp = 2449;
+    ASSERT_EQ(_ui_krn_class_do_operation(bare, kSystemFunctionOp, UI_PART_MENU_ICON, UI_KEY_ACTION), 0);
     ui_testing::run_until_idle();
+    EXPECT_TRUE(WindowMenus().empty());
     const DBHandle menu = _ui_active_menu_top();
     ASSERT_NE(menu, DB_NULL_HANDLE);
     EXPECT_STREQ(db_key_name(menu), ".DialogSystemMenu");
@@ -539,7 +590,7 @@ TEST_F(DialogFrame, AltSpaceOpensTheOwnSystemMenu) {
     };
     // Move and Size are never offered; Restore only for a minimized or maximized dialog.
     const Item kItems[] = {{".DialogRestore", 0},  {".DialogMove", 0},     {".DialogSize", 0},
-                           {".DialogMinimize", 1}, {".DialogMaximize", 1}, {".DialogClose", 0}};
+                           {".DialogMinimize", 1}, {".DialogMaximize", 0}, {".DialogClose", 0}};
     std::vector<std::pair<std::string, int>> seen;
     std::vector<std::pair<std::string, int>> wanted;
     for (DBHandle item = db_first_subkey(menu); item != DB_NULL_HANDLE; item = db_next_subkey(menu, item)) {
@@ -556,17 +607,12 @@ TEST_F(DialogFrame, AltSpaceOpensTheOwnSystemMenu) {
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
     // The menu reads its look from its dialog, also after the dialog's look changed.
-    const int32_t look = Stored(dialog, uiattr::k_StyleID);
+    const int32_t look = Stored(bare, uiattr::k_StyleID);
     EXPECT_EQ(Stored(menu, uiattr::k_StyleID), look);
-    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_StyleID, look + 3, 0), 0);
+    ASSERT_EQ(_ui_attr_modify(bare, uiattr::k_StyleID, look + 3, 0), 0);
     EXPECT_EQ(Stored(menu, uiattr::k_StyleID), look + 3);
-    _ui_attr_modify(dialog, uiattr::k_StyleID, look, 0);
-    ui_testing::destroy_device("sysmenu");
-}
-
-int CountInto(void* count, void*) {
-    ++*static_cast<int*>(count);
-    return 0;
+    _ui_attr_modify(bare, uiattr::k_StyleID, look, 0);
+    ui_testing::destroy_device("ownmenu");
 }
 
 // The kernel's focus notices, actions 128 and 129, run on the dialog as it gains and loses the focus;
@@ -674,15 +720,18 @@ TEST_F(DialogFrame, TheMenuIconOpensNothingWhileTheActivatingPressIsOwed) {
     ASSERT_NE(icon, DB_NULL_HANDLE);
     _ui_attr_modify(dialog, dialog::k_DelayedSelect, 1, 0);
     _ui_attr_modify(dialog, dialog::k_IssuedSelect, 0, 0);
+    WindowMenus();
     _ui_krn_call_action(icon, UI_LBUTTON_ARM_ACTION);
     ui_testing::run_until_idle();
+    EXPECT_TRUE(WindowMenus().empty());
     EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
     _ui_krn_call_action(icon, UI_DISARM_ACTION);
     ui_testing::run_until_idle();
     EXPECT_EQ(Stored(dialog, dialog::k_IssuedSelect), 1);
     _ui_krn_call_action(icon, UI_LBUTTON_ARM_ACTION);
     ui_testing::run_until_idle();
-    ExpectSystemMenuPostedAndEscape();
+    ExpectWindowSystemMenu(true);
+    ui_testing::advance(2000);
     ui_testing::destroy_device("owing");
 }
 
@@ -725,11 +774,10 @@ TEST_F(DialogFrame, APressAtTheLeftEndOfATitleWithoutTheOwnBarOpensTheSystemMenu
         SCOPED_TRACE(testing::Message() << c.own_bar << " " << c.dx);
         _ui_attr_modify(dialog, uiattr::kSystemTitleBar, c.own_bar ? 0 : 1, 0);
         win::test::mouse_move(x + c.dx, y + 2);
+        WindowMenus();
         _ui_krn_call_action(title, UI_LBUTTON_ARM_ACTION);
         ui_testing::run_until_idle();
-        EXPECT_EQ(_ui_active_menu_top() != DB_NULL_HANDLE, c.opens);
-        ui_testing::key(win::VK_ESCAPE);
-        ui_testing::run_until_idle();
+        EXPECT_EQ(WindowMenus().size(), c.opens ? 1u : 0u);
         // Far enough apart in time that no two presses make a double click.
         ui_testing::advance(2000);
     }
