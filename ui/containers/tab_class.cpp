@@ -709,7 +709,9 @@ int tab_post_modify(DBHandle tab, int attribute) {
             } else if (const DBHandle bar = ScrollBar(tab); bar != DB_NULL_HANDLE) {
                 _ui_krn_destroy_sub_tree(bar);
             }
-            _ui_krn_child_update(tab);
+            // The parent gives the Tab its size again.
+            ui_krn_size request{Int(tab, uiattr::k_Width), Int(tab, uiattr::k_Height)};
+            _ui_krn_child_resize(tab, &request);
             tab_redraw(tab);
         }
         return 0;
