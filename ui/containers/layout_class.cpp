@@ -455,7 +455,7 @@ int Resize(DBHandle layout, int x, int y, int width, int height) {
     if (result == 0 && Realized(layout)) {
         const int style = StyleOf(layout);
         const int part = layout_style_part(layout);
-        if (style != 0 && _ui_style_has_part(style, part, 0) != 0 && _ui_style_part_is_flat(style, part, 0) == 0) {
+        if (_ui_style_has_part(style, part, 0) != 0 && _ui_style_part_is_flat(style, part, 0) == 0) {
             _ui_view_invalidate(ViewOf(layout), nullptr);
         }
     }
