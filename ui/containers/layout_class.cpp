@@ -310,6 +310,7 @@ int PreModify(DBHandle layout, int attribute, intptr_t value, int count) {
 }
 
 int layout_refresh_colors(DBHandle layout, int flags);
+int layout_modify(DBHandle layout, int attribute, intptr_t value, int count);
 
 int SideEffect(DBHandle layout, int attribute) {
     switch (attribute) {
@@ -354,9 +355,10 @@ int SideEffect(DBHandle layout, int attribute) {
         _ui_krn_child_overlap_notify(layout, 0);
         return 0;
     case uiattr::k_StyleID:
-        // Laid out again in the new look; _Redraw stays as it was, since turning it off here would
-        // hold back every later re-layout.
+        // Laid out again in the new look once: drawing waits on the redraw list, which the event
+        // loop's next pass wakes, and the re-layout runs as _Redraw comes back.
         if (_ui_krn_is_managed(layout) == 1) {
+            layout_modify(layout, uiattr::k_Redraw, 0, 0);
             layout_child_resized(layout, DB_NULL_HANDLE);
         }
         return 0;
