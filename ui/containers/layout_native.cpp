@@ -195,8 +195,12 @@ int Moved(uiView* view, uiEvent*) {
 }
 
 int Pressed(uiView* view, uiEvent* event) {
-    RunAction(view->component, event->type == UI_EVENT_BUTTON1_PRESS ? UI_LBUTTON_ARM_ACTION
-                                                                      : UI_RBUTTON_ARM_ACTION);
+    // A press acts during playback too: only the pointer's crossings are the user's alone.
+    const DBHandle layout = view->component;
+    const int action = event->type == UI_EVENT_BUTTON1_PRESS ? UI_LBUTTON_ARM_ACTION : UI_RBUTTON_ARM_ACTION;
+    if (_ui_krn_action_is_set(layout, action) == 1) {
+        _ui_krn_callback_with_data(layout, action, 0);
+    }
     return 0;
 }
 
