@@ -1379,8 +1379,9 @@ int _ui_tab_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_
     _ui_krn_set_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions)));
     super_methods = *methods;
     super_creation = *creation;
-    // The resource check runs once the instance holds its resource's values (its set-up).
-    (void)class_methods;
+    // A loaded resource key holding its values is checked as it is loaded; an instance made from a
+    // resource text holds them only at its set-up, which checks them again.
+    class_methods->init_resource = tab_init_resource;
     creation->init_instance = tab_init_instance;
     creation->create_instance = tab_create_instance;
     methods->modify = tab_modify;
