@@ -880,9 +880,16 @@ int tab_create_instance(DBHandle tab) {
     const int result = super_creation.create_instance != nullptr ? super_creation.create_instance(tab) : 0;
     // The pages exist now: what the resource left out comes from them.
     tab_items_from_pages(tab, false);
+    const int search = _ui_krn_get_search_id(tab);
+    // The cursors and the item images are loaded before the view needs them.
+    for (const int attribute : {uiattr::kCursor, uiattr::kDragCursor, uiattr::kIllegalDragCursor}) {
+        if (const std::string cursor = Text(tab, attribute); !cursor.empty()) {
+            _ui_cursor_image_load(cursor.c_str(), search);
+        }
+    }
     for (const std::string& image : Strs(tab, uiattr::kItemImage)) {
         if (!image.empty()) {
-            _ui_image_load(image.c_str(), _ui_krn_get_search_id(tab));
+            _ui_image_load(image.c_str(), search);
         }
     }
     CountItemImages(tab, true);
@@ -976,6 +983,7 @@ int tab_refresh_colors(DBHandle tab, int flags) {
     if (!Realized(tab)) {
         return 0;
     }
+    tab_sysdep()->refresh_colors(tab);
     if ((flags & 2) != 0) {
         int32_t dims[4];
         tab_calc_decor_dims(tab, dims);
