@@ -42,6 +42,8 @@
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <vector>
 
@@ -773,6 +775,13 @@ int sysdep_dialog_modify(DBHandle dialog, int attribute) {
     case uiattr::kMouseInput:
         _ui_view_set_mouse_transparent(view, dialog::Int(dialog, uiattr::kMouseInput) == 0);
         return 0;
+    case uiattr::kCursor: {
+        // The toolkit's arrow is what the window shows for a view without a cursor of its own.
+        const char* cursor = _ui_krn_get_cursor(dialog);
+        _ui_view_set_cursor(view, cursor != nullptr && std::strcmp(cursor, "UI arrow cursor image") != 0 ? cursor
+                                                                                                         : nullptr);
+        return 0;
+    }
     default:
         return 0;
     }
@@ -833,7 +842,9 @@ int sysdep_dialog_create(DBHandle dialog) {
         _uint_window_release(&window);
         return -1;
     }
-    for (const int attribute : {uiattr::kMouseInput, uiattr::kLabel, uiattr::kCursor, uiattr::kSizeBox}) {
+    for (const int attribute :
+         {int(dialog::k_DockedParent), int(uiattr::kMouseInput), int(uiattr::kLabel), int(uiattr::kCursor),
+          int(uiattr::kSizeBox)}) {
         sysdep_dialog_modify(dialog, attribute);
     }
     return 0;
@@ -877,6 +888,7 @@ int sysdep_dialog_destroy(DBHandle dialog) {
     if (window != nullptr) {
         if (_ui_dialog_is_embedded(dialog) == 0) {
             _ui_dnd_revoke_drop_target(window->hwnd);
+            _ui_gfx_set_layered(window->hwnd, 0, 0);
         }
         window->component = DB_NULL_HANDLE;
         _uint_window_release(&window);

@@ -369,6 +369,20 @@ TEST_F(DialogFrame, PressesOnTheMenuIconAndTheTitleOpenTheSystemMenu) {
     ui_testing::destroy_device("icon");
 }
 
+// The dialog's view shows the dialog's cursor from the start: a help cursor where the dialog names
+// one; the window's own arrow otherwise.
+TEST_F(DialogFrame, TheDialogsViewShowsItsCursor) {
+    const DBHandle plain = Make("arrowed", "");
+    const DBHandle helped = Make("helped", "(.Cursor \"UI help cursor image\")");
+    const auto shown = [](DBHandle dialog) {
+        return _ui_view_get_cursor(static_cast<uiView*>(_ui_dialog_main_view(dialog)));
+    };
+    EXPECT_EQ(shown(plain), DB_NULL_HANDLE);
+    EXPECT_NE(shown(helped), DB_NULL_HANDLE);
+    ui_testing::destroy_device("helped");
+    ui_testing::destroy_device("arrowed");
+}
+
 // A look that gives the frame an edge and the title-bar buttons a size and a colour each.
 TEST_F(DialogFrame, TheOwnFrameOfALookThatSizesItsButtons) {
     const std::string path = ::testing::TempDir() + "own_frame_look";
