@@ -1053,8 +1053,15 @@ int sysdep_dialog_do_operation(DBHandle dialog, int operation, ui_krn_args* argu
         if (Playing()) {
             return 0;
         }
-        if (!top_level) {
+        if (_ui_dialog_is_docked(dialog) == 1) {
+            // The dock's window takes the keys; the dialog's own component gets them back.
+            _ui_restore_device_focus(dialog);
+            if (uiNativeWindow* root = _ui_view_nearest_window(_ui_view_root(MainView(dialog)))) {
+                _uint_window_set_focus(root);
+            }
+        } else if (!top_level) {
             _ui_view_set_focus_view(MainView(dialog));
+            _uint_window_set_focus(window);
             _ui_dialog_restack(dialog);
         } else if (operation == dialog::kActivateAppOp) {
             _uint_window_activate(window);
