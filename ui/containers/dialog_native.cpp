@@ -162,6 +162,7 @@ void ReportGeometry(uiNativeWindow* window, bool sized) {
     _ui_view_set_geometry(view, &rect, 1, 0);
     if (sized) {
         _ui_dialog_place_size_box(dialog);
+        _ui_dialog_set_window_shape(dialog, window->hwnd, window->width, window->height);
     }
     const ui_krn_rect reported{window->x, window->y, window->width, window->height};
     _ui_dialog_resize_CB(dialog, &reported);
