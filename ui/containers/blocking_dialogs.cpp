@@ -547,6 +547,12 @@ void _ui_dialog_set_blocked_look(DBHandle dialog, int blocked) {
     }
 }
 
+void _ui_dialog_dim_blocked(DBHandle dialog, int blocked) {
+    if (blocking_lists::DimBlocked()) {
+        _ui_dialog_set_blocked_look(dialog, blocked);
+    }
+}
+
 int _ui_dialog_blocked_CB(void* data, void*) {
     using namespace blocking_lists;
     const auto dialog = DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data)));
@@ -557,9 +563,7 @@ int _ui_dialog_blocked_CB(void* data, void*) {
     if (uiNativeWindow* window = TopWindow(dialog)) {
         _uint_window_set_blocked(window, blocked);
     }
-    if (DimBlocked()) {
-        _ui_dialog_set_blocked_look(dialog, blocked);
-    }
+    _ui_dialog_dim_blocked(dialog, blocked);
     return 0;
 }
 

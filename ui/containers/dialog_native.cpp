@@ -697,14 +697,21 @@ int sysdep_dialog_modify(DBHandle dialog, int attribute) {
         ApplyGeometry(dialog);
         return 0;
     case uiattr::k_UserInput: {
+        // The dimmed look goes with the switch of the blocked look.
         const int value = dialog::Int(dialog, uiattr::k_UserInput);
         if (value == 2 && window->insensitive == 0) {
             _uint_window_set_insensitive(window, 1);
+            _ui_dialog_dim_blocked(dialog, 1);
         } else if (value != 2 && window->insensitive != 0) {
             _uint_window_set_insensitive(window, 0);
+            _ui_dialog_dim_blocked(dialog, 0);
         }
         if (_ui_dialog_is_docked(dialog) == 0) {
-            _uint_window_set_blocked(window, value != 0 && value != 2 ? 1 : 0);
+            const int blocked = value != 0 && value != 2 ? 1 : 0;
+            _uint_window_set_blocked(window, blocked);
+            if (value != 2) {
+                _ui_dialog_dim_blocked(dialog, blocked);
+            }
         }
         return 0;
     }
