@@ -118,7 +118,11 @@ void tab_calc_pages_size(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) 
     }
     ui_krn_size largest{0, 0};
     ui_krn_size least{0, 0};
+    const DBHandle bar = ScrollBar(tab);
     for (DBHandle child = db_first_subkey(tab); child != DB_NULL_HANDLE; child = db_next_subkey(tab, child)) {
+        if (child == bar) {
+            continue;
+        }
         // A page that was never shown has not been measured yet.
         if (Int(child, uiattr::k_Width) < 0 || Int(child, uiattr::k_Height) < 0) {
             ui_krn_size natural{};

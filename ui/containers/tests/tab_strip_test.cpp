@@ -321,7 +321,8 @@ TEST_F(TabStrip, TheScrollBarsArrowsStepTheVisibleButtons) {
             EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(component("arrows", "arrows")), "tab_scrolled",
                                                   "the narrow row showing the Page 2 tab (Page 0, "
                                                   "selected, scrolled out of sight), the scroll bar's two arrows "
-                                                  "at the row's end, the empty page below"));
+                                                  "at the row's end, and right below the row the bottom edge "
+                                                  "of the page frame: the pages are empty and take no room"));
         }
     }
     EXPECT_EQ(ui_testing::destroy_device("arrows"), 0);
