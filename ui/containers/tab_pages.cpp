@@ -121,7 +121,7 @@ void tab_calc_pages_size(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) 
     const DBHandle bar = ScrollBar(tab);
     for (DBHandle child = db_first_subkey(tab); child != DB_NULL_HANDLE; child = db_next_subkey(tab, child)) {
         if (child == bar) {
-            continue;
+            continue; // the strip's scroll bar is no page
         }
         // A page that was never shown has not been measured yet.
         if (Int(child, uiattr::k_Width) < 0 || Int(child, uiattr::k_Height) < 0) {
