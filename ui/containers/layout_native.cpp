@@ -26,6 +26,9 @@
 namespace layout {
 namespace {
 
+constexpr int32_t kLiteralColour = 1 << 24;
+constexpr int32_t kShadow = kLiteralColour | 0x808080;
+constexpr int32_t kHighlight = kLiteralColour | 0xFFFFFF;
 // Crossing details of enter and leave: from or into a child view, and virtual crossings.
 constexpr int32_t kCrossingChild = 4;
 constexpr int32_t kCrossingVirtual = 2;
@@ -67,6 +70,39 @@ void ApplyCursor(DBHandle layout) {
     }
 }
 
+// The classic etched group frame: a shadow line with a highlight line inside it, the top edge
+// broken where the title stands.
+void DrawEtchedFrame(uiGC* gc, const uiRect& frame, int32_t gap_left, int32_t gap_right) {
+    const int32_t left = frame.x;
+    const int32_t top = frame.y;
+    const int32_t right = frame.x + frame.width;
+    const int32_t bottom = frame.y + frame.height;
+    if (frame.width < 4 || frame.height < 4) {
+        return;
+    }
+    const auto top_edge = [&](int32_t colour, int32_t y, int32_t from, int32_t to) {
+        _ui_gfx_set_foreground(gc, colour);
+        if (gap_right <= gap_left) {
+            _ui_gfx_fill_rect(gc, nullptr, from, y, to - from, 1);
+            return;
+        }
+        if (gap_left > from) {
+            _ui_gfx_fill_rect(gc, nullptr, from, y, std::min(gap_left, to) - from, 1);
+        }
+        if (gap_right < to) {
+            _ui_gfx_fill_rect(gc, nullptr, std::max(gap_right, from), y, to - std::max(gap_right, from), 1);
+        }
+    };
+    top_edge(kShadow, top, left, right - 1);
+    _ui_gfx_fill_rect(gc, nullptr, left, top, 1, bottom - top - 1);
+    _ui_gfx_fill_rect(gc, nullptr, left, bottom - 2, right - left - 1, 1);
+    _ui_gfx_fill_rect(gc, nullptr, right - 2, top, 1, bottom - top - 1);
+    top_edge(kHighlight, top + 1, left + 1, right - 2);
+    _ui_gfx_fill_rect(gc, nullptr, left + 1, top + 1, 1, bottom - top - 3);
+    _ui_gfx_fill_rect(gc, nullptr, left, bottom - 1, right - left, 1);
+    _ui_gfx_fill_rect(gc, nullptr, right - 1, top, 1, bottom - top);
+}
+
 void DrawGroupFrame(DBHandle layout, uiGC* gc, const uiRect& area) {
     const int32_t b = Int(layout, k_LayoutBorderOffset);
     Title title{};
@@ -77,20 +113,25 @@ void DrawGroupFrame(DBHandle layout, uiGC* gc, const uiRect& area) {
         frame.y += drop;
         frame.height -= drop;
     }
-    // Style 0, the chosen look, draws the frame as any style does: its part 93 in the ring.
     const int style = StyleOf(layout);
-    plat::win::Hrgn ring = _ui_gfx_create_rect_region(&frame);
-    uiRect content{};
-    if (_ui_style_content_rect(style, kGroupFramePart, &frame, &content) == 0) {
-        _ui_gfx_combine_region_rect(&ring, &content, kDifference);
+    if (style != 0) {
+        plat::win::Hrgn ring = _ui_gfx_create_rect_region(&frame);
+        uiRect content{};
+        if (_ui_style_content_rect(style, kGroupFramePart, &frame, &content) == 0) {
+            _ui_gfx_combine_region_rect(&ring, &content, kDifference);
+        }
+        if (has_title) {
+            const uiRect cut{area.x + title.x, area.y, title.width, title.height};
+            _ui_gfx_combine_region_rect(&ring, &cut, kDifference);
+        }
+        const int state = Int(layout, uiattr::kSensitive) != 0 ? 0 : 4;
+        _ui_style_draw_part(gc, style, kGroupFramePart, state, &frame, nullptr, ring);
+        _ui_gfx_destroy_region(&ring);
+    } else {
+        // The chosen look draws the classic etched frame around its 4b margins (see the margins).
+        const int32_t gap_left = has_title ? area.x + title.x : 0;
+        DrawEtchedFrame(gc, frame, gap_left, has_title ? gap_left + title.width : 0);
     }
-    if (has_title) {
-        const uiRect cut{area.x + title.x, area.y, title.width, title.height};
-        _ui_gfx_combine_region_rect(&ring, &cut, kDifference);
-    }
-    const int state = Int(layout, uiattr::kSensitive) != 0 ? 0 : 4;
-    _ui_style_draw_part(gc, style, kGroupFramePart, state, &frame, nullptr, ring);
-    _ui_gfx_destroy_region(&ring);
     if (!has_title) {
         return;
     }
@@ -280,9 +321,15 @@ void DecorationMargins(DBHandle layout, int32_t* margins) {
     if (Int(layout, uiattr::kDecorated) != 0) {
         const int32_t b = Int(layout, k_LayoutBorderOffset);
         const int32_t t = Int(layout, k_LabelOffset);
-        // Every layout has a style (style 0 is the chosen look): the group frame's margins are its part's.
-        _ui_style_get_margins(style, kGroupFramePart, margins);
-        if (t > 0) {
+        if (style != 0) {
+            _ui_style_get_margins(style, kGroupFramePart, margins);
+            if (t > 0) {
+                margins[1] = t + b;
+            }
+        } else {
+            // The chosen look's group part has margins too thin for the title standing 7b in:
+            // its classic frame keeps 4b all round.
+            margins[0] = margins[2] = margins[3] = 4 * b;
             margins[1] = t + b;
         }
     }

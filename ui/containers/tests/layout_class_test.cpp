@@ -1374,8 +1374,7 @@ TEST_F(LayoutClass, TitledLayoutsAfterAPlayedResize) {
     EXPECT_EQ(Stored(options, uiattr::k_X), options_x + 15);
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(dialog), "layout_titled_resized",
-        "the chosen look's group frame, one grey line close around its content, titled \"Options\" (its "
-        "mnemonic underlined: the dialog asks for accelerator "
+        "an etched frame titled \"Options\" (its mnemonic underlined: the dialog asks for accelerator "
         "cues) centred in the dialog, holding two columns of "
         "two framed labels, Alpha over Beta and Gamma (cut to \"Gam...\") over Delta (the D underlined)"));
     ASSERT_EQ(ui_testing::destroy_device("opts"), 0);
