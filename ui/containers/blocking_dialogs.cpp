@@ -131,12 +131,14 @@ int _ui_blocking_remove_CB(DBHandle dialog) {
     if (dialog == DB_NULL_HANDLE && !blocking.empty()) {
         dialog = blocking.back();
     }
+    if (Valid(dialog)) {
+        _ui_attr_modify_int(dialog, uiattr::k_BlockingLevel, 0);
+    }
     const auto at = std::find(blocking.rbegin(), blocking.rend(), dialog);
     if (at == blocking.rend()) {
         return 0;
     }
     blocking.erase(std::next(at).base());
-    _ui_attr_modify_int(dialog, uiattr::k_BlockingLevel, 0);
     const int32_t id = Int(dialog, uiattr::k_BlockingID);
     if (id > 0) {
         _ui_attr_modify_int(dialog, uiattr::k_BlockingID, 0);
@@ -545,6 +547,12 @@ void _ui_dialog_set_blocked_look(DBHandle dialog, int blocked) {
     }
 }
 
+void _ui_dialog_dim_blocked(DBHandle dialog, int blocked) {
+    if (blocking_lists::DimBlocked()) {
+        _ui_dialog_set_blocked_look(dialog, blocked);
+    }
+}
+
 int _ui_dialog_blocked_CB(void* data, void*) {
     using namespace blocking_lists;
     const auto dialog = DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data)));
@@ -555,9 +563,7 @@ int _ui_dialog_blocked_CB(void* data, void*) {
     if (uiNativeWindow* window = TopWindow(dialog)) {
         _uint_window_set_blocked(window, blocked);
     }
-    if (DimBlocked()) {
-        _ui_dialog_set_blocked_look(dialog, blocked);
-    }
+    _ui_dialog_dim_blocked(dialog, blocked);
     return 0;
 }
 

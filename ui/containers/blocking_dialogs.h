@@ -67,6 +67,8 @@ int _ui_dialog_stack_index(DBHandle dialog, DBHandle** list);
 int _ui_dialog_blocked_CB(void* data, void* data2);
 // Opacity 128 for a blocked dialog, 255 for a free one, on its main view.
 void _ui_dialog_set_blocked_look(DBHandle dialog, int blocked);
+// The same while UI_DIM_BLOCKED_DIALOGS asks for the dimmed look; nothing otherwise.
+void _ui_dialog_dim_blocked(DBHandle dialog, int blocked);
 
 // The Dialog's manage and unmanage keep the stack; install hands the kernel's input test the stack.
 int _ui_blocking_dialog_managed(DBHandle dialog);

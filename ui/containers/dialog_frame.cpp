@@ -24,7 +24,9 @@
 #include "ui/kernel/images.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_stack.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/shared_keyclass.h"
 #include "ui/native/base/window_services.h"
 
 #include <algorithm>
@@ -136,7 +138,7 @@ std::string MenuIconImage(DBHandle dialog) {
 }
 
 DBHandle MakeSub(DBHandle owner, const char* name, int class_id, int index,
-                 const std::vector<intptr_t>& pairs) {
+                 const std::vector<intptr_t>& pairs, int32_t keyclass = -1) {
     // A class that stands in for another takes the values it has attributes for.
     const char* class_name = _ui_krn_class_name(uintptr_t(class_id));
     std::vector<intptr_t> kept;
@@ -147,7 +149,7 @@ DBHandle MakeSub(DBHandle owner, const char* name, int class_id, int index,
         }
     }
     kept.push_back(0);
-    return _ui_krn_create_sub_component(owner, name, class_id, -1, index, kept.data());
+    return _ui_krn_create_sub_component(owner, name, class_id, keyclass, index, kept.data());
 }
 
 DBHandle MakeLayout(DBHandle owner, const char* name, int code, int index) {
@@ -234,10 +236,18 @@ const MenuItem kMenuItems[] = {
 // The pane's items are its own children, added through its AddComponent operation.
 DBHandle BuildSystemMenu(DBHandle dialog) {
     constexpr int kAddComponentOp = 2053;
-    const DBHandle menu =
-        MakeSub(dialog, ".DialogSystemMenu", UI_CLASS_MENU_PANE, kMenuIndex,
-                {uiattr::kReplayDismissEvent, 1, uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware),
-                 uiattr::k_StyleID, Int(dialog, uiattr::k_StyleID)});
+    // Every dialog's menu reads its look from its dialog, now and after the dialog's look changes.
+    static uint16_t shared_look = UI_NO_KEYCLASS;
+    static const int32_t kLook[] = {uiattr::kStyle, uiattr::kStyleAware, uiattr::k_StyleID};
+    const uint16_t keyclass =
+        _ui_krn_shared_keyclass(dialog, UI_CLASS_MENU_PANE, "__dialogmenu", kLook, 3, &shared_look);
+    std::vector<intptr_t> pairs{uiattr::kReplayDismissEvent, 1};
+    if (keyclass == UI_NO_KEYCLASS) {
+        pairs.insert(pairs.end(), {uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware), uiattr::k_StyleID,
+                                   Int(dialog, uiattr::k_StyleID)});
+    }
+    const DBHandle menu = MakeSub(dialog, ".DialogSystemMenu", UI_CLASS_MENU_PANE, kMenuIndex, pairs,
+                                  keyclass == UI_NO_KEYCLASS ? -1 : int32_t(keyclass));
     if (menu == DB_NULL_HANDLE || _ui_krn_create_instance(menu) == -1) {
         return DB_NULL_HANDLE;
     }
@@ -254,6 +264,9 @@ DBHandle BuildSystemMenu(DBHandle dialog) {
         Put(button, uiattr::kLabel, intptr_t(label.c_str()));
         Put(button, uiattr::kAcceleratorCode, intptr_t(item.accelerator));
         Put(button, uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware));
+        if (const char* style = dialog::Text(dialog, uiattr::kStyle); style != nullptr) {
+            Put(button, uiattr::kStyle, intptr_t(style));
+        }
         if (item.image != nullptr) {
             Put(button, uiattr::kBitmap, intptr_t(item.image));
         }
@@ -435,10 +448,18 @@ void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
         }
         Put(part, uiattr::kSensitive,
             Int(dialog, uiattr::kMaximizeButton) != 0 && Int(dialog, uiattr::k_FullScreen) == 0 ? 1 : 0);
+        // Every part shows the maximized state: the title bar takes its maximized look, the
+        // button its restore face.
         const bool maximized = MaximizedOrFull(dialog);
-        const int32_t function = Int(part, uiattr::kSystemFunction);
-        Put(part, uiattr::kSystemFunction,
-            maximized ? function | UI_PART_MAXIMIZED_BIT : function & ~UI_PART_MAXIMIZED_BIT);
+        for (int each = UI_PART_TITLE_BAR; each <= UI_PART_GROUP_HELP; ++each) {
+            const DBHandle other = _ui_dialog_system_part(dialog, each);
+            if (!Valid(other)) {
+                continue;
+            }
+            const int32_t function = Int(other, uiattr::kSystemFunction);
+            Put(other, uiattr::kSystemFunction,
+                maximized ? function | UI_PART_MAXIMIZED_BIT : function & ~UI_PART_MAXIMIZED_BIT);
+        }
         break;
     }
     case UI_PART_HELP:
@@ -454,18 +475,29 @@ void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
     case 0:
     case UI_PART_TITLE_BAR:
     case UI_PART_SIZE: {
-        // Every part takes the inactive look while the dialog is not focused; the title bar redraws.
+        // Every part takes the inactive look while the dialog is not focused. The title bar takes it
+        // through its class, forced (a frame part's value may change once managed), so that it
+        // repaints; that modify hands the bar's value on to the parts inside it, which take their own
+        // values back afterwards.
         const bool inactive = Int(dialog, dialog::k_Focused) == 0;
+        std::vector<std::pair<DBHandle, intptr_t>> looks;
         for (int each = UI_PART_TITLE_BAR; each <= UI_PART_GROUP_HELP; ++each) {
             const DBHandle other = _ui_dialog_system_part(dialog, each);
-            if (!Valid(other)) {
-                continue;
+            if (Valid(other) && _ui_krn_has_attr(other, uiattr::kSystemFunction) == 1) {
+                const int32_t function = Int(other, uiattr::kSystemFunction);
+                looks.emplace_back(other, inactive ? function | UI_PART_INACTIVE_BIT
+                                                   : function & ~UI_PART_INACTIVE_BIT);
             }
-            const int32_t function = Int(other, uiattr::kSystemFunction);
-            const intptr_t value =
-                inactive ? function | UI_PART_INACTIVE_BIT : function & ~UI_PART_INACTIVE_BIT;
-            // Stored directly: a modify through the class would hand the title bar's value on to
-            // the buttons it owns.
+        }
+        const DBHandle bar = _ui_dialog_system_part(dialog, UI_PART_TITLE_BAR);
+        const ui_inst_methods* methods = Valid(bar) ? _ui_krn_get_inst_methods(bar) : nullptr;
+        for (const auto& [other, value] : looks) {
+            if (other == bar && value != Int(bar, uiattr::kSystemFunction) && methods != nullptr &&
+                methods->modify != nullptr) {
+                methods->modify(bar, uiattr::kSystemFunction, value, 1);
+            }
+        }
+        for (const auto& [other, value] : looks) {
             Put(other, uiattr::kSystemFunction, value);
         }
         break;
@@ -473,7 +505,7 @@ void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
     default:
         break;
     }
-    if (full != 0 && code != UI_PART_TITLE_BAR && code != UI_PART_GROUP) {
+    if (full != 0) {
         if (Int(part, uiattr::k_StyleID) == 0) {
             Put(part, uiattr::k_StyleID, Int(dialog, dialog::k_FrameStyleID));
             if (const auto* style = static_cast<const char*>(_ui_attr_retrieve_ptr(dialog, uiattr::kStyle));
@@ -724,9 +756,10 @@ int _ui_dialog_system_menu(DBHandle dialog, const ui_krn_rect* rect, int keyboar
         constexpr int kMenuSetLocationOp = 2295;
         const ui_krn_point corner{rect->x, rect->y + rect->height};
         _ui_krn_do_operation_v(menu, kMenuSetLocationOp, &corner, rect);
-        // From the keyboard the menu opens as its accelerator would open it, at that place.
+        // From the keyboard the menu opens as its accelerator would open it, at that place; the
+        // accelerator posts over the focus component, and a dialog without one still gets its menu.
         constexpr int kMenuKey = 0x1B0000;
-        if (keyboard != 0 && _ui_krn_call_accelerator(menu, kMenuKey) != -1) {
+        if (keyboard != 0 && _ui_krn_call_accelerator(menu, kMenuKey) != -1 && _ui_active_menu_top() == menu) {
             return 0;
         }
     }
@@ -1174,17 +1207,26 @@ int _ui_dialog_update_part_styles(DBHandle dialog) {
     const int32_t frame = _ui_dialog_frame_style(dialog);
     Set(dialog, dialog::k_FrameStyleID, frame);
     const int32_t own = Int(dialog, uiattr::k_StyleID);
-    int changed = 0;
+    std::vector<std::pair<DBHandle, int32_t>> parts;
     for (int code = UI_PART_TITLE_BAR; code <= UI_PART_GROUP_HELP; ++code) {
         const DBHandle part = _ui_dialog_system_part(dialog, code);
-        if (!Valid(part) || _ui_krn_has_attr(part, uiattr::k_StyleID) != 1) {
-            continue;
+        if (Valid(part) && _ui_krn_has_attr(part, uiattr::k_StyleID) == 1) {
+            parts.emplace_back(part, Int(part, uiattr::k_StyleID));
         }
-        // A part that follows the dialog's look follows it again; one with a style of its own keeps it.
-        const int32_t style = Int(part, uiattr::k_StyleID);
+    }
+    // A part that follows the dialog's look follows it again; one with a style of its own keeps it,
+    // also where the title bar's modify handed the new style on to the parts inside it.
+    int changed = 0;
+    for (const auto& [part, style] : parts) {
         if (style != frame && (style == 0 || style == 1 || style == own || style == before)) {
             _ui_krn_class_modify(part, uiattr::k_StyleID, intptr_t(frame), 0);
             ++changed;
+        }
+    }
+    for (const auto& [part, style] : parts) {
+        const bool follows = style == 0 || style == 1 || style == own || style == before;
+        if (!follows && Int(part, uiattr::k_StyleID) != style) {
+            _ui_krn_class_modify(part, uiattr::k_StyleID, intptr_t(style), 0);
         }
     }
     // The dialog waits on the redraw list, so that the restyled parts are drawn once, together.

@@ -42,6 +42,8 @@
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <vector>
 
@@ -160,6 +162,7 @@ void ReportGeometry(uiNativeWindow* window, bool sized) {
     _ui_view_set_geometry(view, &rect, 1, 0);
     if (sized) {
         _ui_dialog_place_size_box(dialog);
+        _ui_dialog_set_window_shape(dialog, window->hwnd, window->width, window->height);
     }
     const ui_krn_rect reported{window->x, window->y, window->width, window->height};
     _ui_dialog_resize_CB(dialog, &reported);
@@ -341,10 +344,11 @@ int _ui_dialog_event_filter_CB(uiEvent* event) {
         event->type = UI_EVENT_NONE;
         return 1;
     }
-    // Alt+Space on a window whose frame the dialog draws opens the dialog's own system menu.
+    // Alt+Space on a window whose frame the dialog draws opens the system menu from the keyboard, as
+    // the menu icon does.
     if (event->type == UI_EVENT_KEY_PRESS && event->key == kSystemMenuQueryKey &&
         _ui_dialog_has_own_frame(dialog) == 1) {
-        _ui_dialog_system_menu(dialog, nullptr, 1);
+        _ui_krn_class_do_operation(dialog, dialog::kSystemFunctionOp, 2, UI_KEY_ACTION);
         return 1;
     }
     if (event->type == UI_EVENT_BUTTON1_RELEASE || event->type == UI_EVENT_BUTTON2_RELEASE ||
@@ -693,14 +697,21 @@ int sysdep_dialog_modify(DBHandle dialog, int attribute) {
         ApplyGeometry(dialog);
         return 0;
     case uiattr::k_UserInput: {
+        // The dimmed look goes with the switch of the blocked look.
         const int value = dialog::Int(dialog, uiattr::k_UserInput);
         if (value == 2 && window->insensitive == 0) {
             _uint_window_set_insensitive(window, 1);
+            _ui_dialog_dim_blocked(dialog, 1);
         } else if (value != 2 && window->insensitive != 0) {
             _uint_window_set_insensitive(window, 0);
+            _ui_dialog_dim_blocked(dialog, 0);
         }
         if (_ui_dialog_is_docked(dialog) == 0) {
-            _uint_window_set_blocked(window, value != 0 && value != 2 ? 1 : 0);
+            const int blocked = value != 0 && value != 2 ? 1 : 0;
+            _uint_window_set_blocked(window, blocked);
+            if (value != 2) {
+                _ui_dialog_dim_blocked(dialog, blocked);
+            }
         }
         return 0;
     }
@@ -772,6 +783,13 @@ int sysdep_dialog_modify(DBHandle dialog, int attribute) {
     case uiattr::kMouseInput:
         _ui_view_set_mouse_transparent(view, dialog::Int(dialog, uiattr::kMouseInput) == 0);
         return 0;
+    case uiattr::kCursor: {
+        // The toolkit's arrow is what the window shows for a view without a cursor of its own.
+        const char* cursor = _ui_krn_get_cursor(dialog);
+        _ui_view_set_cursor(view, cursor != nullptr && std::strcmp(cursor, "UI arrow cursor image") != 0 ? cursor
+                                                                                                         : nullptr);
+        return 0;
+    }
     default:
         return 0;
     }
@@ -832,7 +850,9 @@ int sysdep_dialog_create(DBHandle dialog) {
         _uint_window_release(&window);
         return -1;
     }
-    for (const int attribute : {uiattr::kMouseInput, uiattr::kLabel, uiattr::kCursor, uiattr::kSizeBox}) {
+    for (const int attribute :
+         {int(dialog::k_DockedParent), int(uiattr::kMouseInput), int(uiattr::kLabel), int(uiattr::kCursor),
+          int(uiattr::kSizeBox)}) {
         sysdep_dialog_modify(dialog, attribute);
     }
     return 0;
@@ -876,6 +896,7 @@ int sysdep_dialog_destroy(DBHandle dialog) {
     if (window != nullptr) {
         if (_ui_dialog_is_embedded(dialog) == 0) {
             _ui_dnd_revoke_drop_target(window->hwnd);
+            _ui_gfx_set_layered(window->hwnd, 0, 0);
         }
         window->component = DB_NULL_HANDLE;
         _uint_window_release(&window);
@@ -920,53 +941,89 @@ int sysdep_dialog_set_focus(DBHandle dialog) {
     return 0;
 }
 
+// The system menu of a dialog's window: the window system's own when the window has one, else the
+// dialog's own menu; below the rectangle when one is given, else at the pointer.
+void OpenSystemMenu(DBHandle dialog, uiNativeWindow* window, const ui_krn_rect* below, int opened_by) {
+    if ((window->flags & UI_WIN_SYSTEM_MENU) != 0) {
+        const uiRect anchor = below != nullptr ? uiRect{below->x, below->y, below->width, below->height} : uiRect{};
+        _uint_window_system_menu(window, below != nullptr ? &anchor : nullptr, opened_by);
+        return;
+    }
+    _ui_dialog_system_menu(dialog, below, opened_by == UI_EVENT_KEY_PRESS ? 1 : 0);
+}
+
 // A frame part's system function: the buttons close, minimize, maximize, restore and ask for help; the
 // menu icon, or a right press on the title, opens the system menu.
 int PerformSystemFunction(DBHandle dialog, uiNativeWindow* window, int code, int action) {
+    constexpr int kTitleBar = 1;
     constexpr int kMenuIcon = 2;
+    constexpr int kTitle = 3;
+    constexpr int kTitleArea = 33;
+    constexpr int kClose = 4;
     constexpr int kRestore = 38;
+    // A second press on the same part within the double-click time counts as a double click.
+    static DBHandle pressed_dialog = DB_NULL_HANDLE;
+    static int pressed_code = 0;
+    static uint64_t pressed_at = 0;
+    const auto pressed_twice = [&] {
+        const uint64_t now = plat::win::GetTickCount64();
+        const bool twice = action == UI_LBUTTON_ARM_ACTION && pressed_dialog == dialog && pressed_code == code &&
+                           now - pressed_at <= plat::win::GetDoubleClickTime();
+        if (twice) {
+            pressed_dialog = DB_NULL_HANDLE;
+        } else if (action == UI_LBUTTON_ARM_ACTION) {
+            pressed_dialog = dialog;
+            pressed_code = code;
+            pressed_at = now;
+        }
+        return twice;
+    };
+    if ((code >= kTitleBar && code <= kTitle) || code == kTitleArea) {
+        _ui_view_set_grab_view(nullptr);
+    }
     const bool full_screen = dialog::Int(dialog, uiattr::k_FullScreen) != 0;
-    const bool title =
-        code == 1 || code == 3 || code == 33 || (code == kMenuIcon && action == UI_RBUTTON_ARM_ACTION);
-    if (title) {
+    if (code == kMenuIcon && action != UI_RBUTTON_ARM_ACTION) {
+        if (!_ui_dialog_has_system_buttons(dialog)) {
+            return 0;
+        }
+        if (pressed_twice()) {
+            return PerformSystemFunction(dialog, window, kClose, UI_ACTIVATE_ACTION);
+        }
+        // Below the menu icon, kept on the work area.
+        ui_krn_rect below{};
+        _ui_dialog_frame_rect(dialog, &below);
+        ui_monitor_rect work{};
+        _ui_get_comp_screen_rect(dialog, nullptr, nullptr, &work, nullptr, nullptr);
+        if (work.width > 0 && work.height > 0) {
+            const int32_t left = std::max(below.x, work.x);
+            const int32_t top = std::max(below.y, work.y);
+            const int32_t right = std::min(below.x + below.width, work.x + work.width);
+            const int32_t bottom = std::min(below.y + below.height, work.y + work.height);
+            below = {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+        }
+        OpenSystemMenu(dialog, window, &below, action == UI_KEY_ACTION ? UI_EVENT_KEY_PRESS : UI_EVENT_BUTTON1_PRESS);
+        return 0;
+    }
+    if (code == kTitleBar || code == kTitle || code == kTitleArea || code == kMenuIcon) {
         if (action == UI_RBUTTON_ARM_ACTION) {
-            if (_ui_dialog_has_system_buttons(dialog) && _ui_dialog_has_own_frame(dialog) == 1) {
-                _ui_dialog_system_menu(dialog, nullptr, 0);
+            if (_ui_dialog_has_system_buttons(dialog)) {
+                OpenSystemMenu(dialog, window, nullptr, UI_EVENT_BUTTON3_PRESS);
             }
             return 0;
         }
-        if (full_screen || action != UI_LBUTTON_ARM_ACTION) {
+        if (full_screen) {
             return 0;
         }
-        // A second press on the same part within the double-click time toggles maximize; a first
-        // one moves the window.
-        static DBHandle pressed_dialog = DB_NULL_HANDLE;
-        static int pressed_code = 0;
-        static uint64_t pressed_at = 0;
-        const uint64_t now = plat::win::GetTickCount64();
-        const bool twice = pressed_dialog == dialog && pressed_code == code &&
-                           now - pressed_at <= plat::win::GetDoubleClickTime();
-        if (twice && dialog::Int(dialog, uiattr::kMaximizeButton) != 0) {
-            pressed_dialog = DB_NULL_HANDLE;
+        if (pressed_twice() && dialog::Int(dialog, uiattr::kMaximizeButton) != 0) {
             return PerformSystemFunction(dialog, window,
                                          dialog::Int(dialog, uiattr::k_Maximized) != 0 ? kRestore : 6,
                                          UI_ACTIVATE_ACTION);
         }
-        pressed_dialog = dialog;
-        pressed_code = code;
-        pressed_at = now;
         _uint_window_begin_move_size(window, 0);
         return 0;
     }
     switch (code) {
-    case kMenuIcon:
-        if (_ui_dialog_has_system_buttons(dialog) && _ui_dialog_has_own_frame(dialog) == 1) {
-            ui_krn_rect below{};
-            _ui_dialog_frame_rect(dialog, &below);
-            _ui_dialog_system_menu(dialog, &below, action == UI_KEY_ACTION ? 1 : 0);
-        }
-        return 0;
-    case 4:
+    case kClose:
         _ui_dialog_close_CB(window);
         return 0;
     case 5:
@@ -1004,8 +1061,15 @@ int sysdep_dialog_do_operation(DBHandle dialog, int operation, ui_krn_args* argu
         if (Playing()) {
             return 0;
         }
-        if (!top_level) {
+        if (_ui_dialog_is_docked(dialog) == 1) {
+            // The dock's window takes the keys; the dialog's own component gets them back.
+            _ui_restore_device_focus(dialog);
+            if (uiNativeWindow* root = _ui_view_nearest_window(_ui_view_root(MainView(dialog)))) {
+                _uint_window_set_focus(root);
+            }
+        } else if (!top_level) {
             _ui_view_set_focus_view(MainView(dialog));
+            _uint_window_set_focus(window);
             _ui_dialog_restack(dialog);
         } else if (operation == dialog::kActivateAppOp) {
             _uint_window_activate(window);
@@ -1254,7 +1318,8 @@ int _ui_dialog_first_mouse(DBHandle dialog, const uiEvent* event) {
     const DBHandle under = target != nullptr && target->component != DB_NULL_HANDLE ? target->component : dialog;
     bool frame_press = under == dialog;
     if (!frame_press && _ui_krn_has_attr(under, uiattr::kSystemFunction) == 1) {
-        const int32_t function = dialog::Int(under, uiattr::kSystemFunction);
+        // The part's code without the maximized and inactive bits: an inactive dialog's parts carry one.
+        const int32_t function = dialog::Int(under, uiattr::kSystemFunction) & ~(UI_PART_MAXIMIZED_BIT | UI_PART_INACTIVE_BIT);
         frame_press = function >= 1 && function <= 12 && function != 8 && _ui_comp_can_get_input(under) == 1;
     }
     if (accept == 0) {

@@ -262,14 +262,19 @@ bool ShouldAnimate(DBHandle layout, intptr_t value) {
     return false;
 }
 
-int Validate(DBHandle layout, int attribute, intptr_t, int) {
+int Validate(DBHandle layout, int attribute, intptr_t, int count) {
     switch (attribute) {
     case uiattr::kRows:
     case uiattr::kColumns:
     case uiattr::kDecorated:
     case uiattr::kMinColumns:
     case uiattr::kMinRows:
+        break;
     case uiattr::kSystemFunction:
+        // A frame part's dialog changes its look bits by a forced modify (a count of 1).
+        if (count != 0 && Int(layout, uiattr::kSystemFunction) != 0) {
+            return 0;
+        }
         break;
     default:
         return 0;
@@ -305,6 +310,7 @@ int PreModify(DBHandle layout, int attribute, intptr_t value, int count) {
 }
 
 int layout_refresh_colors(DBHandle layout, int flags);
+int layout_modify(DBHandle layout, int attribute, intptr_t value, int count);
 
 int SideEffect(DBHandle layout, int attribute) {
     switch (attribute) {
@@ -349,9 +355,10 @@ int SideEffect(DBHandle layout, int attribute) {
         _ui_krn_child_overlap_notify(layout, 0);
         return 0;
     case uiattr::k_StyleID:
-        // Laid out again in the new look; _Redraw stays as it was, since turning it off here would
-        // hold back every later re-layout.
+        // Laid out again in the new look once: drawing waits on the redraw list, which the event
+        // loop's next pass wakes, and the re-layout runs as _Redraw comes back.
         if (_ui_krn_is_managed(layout) == 1) {
+            layout_modify(layout, uiattr::k_Redraw, 0, 0);
             layout_child_resized(layout, DB_NULL_HANDLE);
         }
         return 0;
@@ -450,7 +457,7 @@ int Resize(DBHandle layout, int x, int y, int width, int height) {
     if (result == 0 && Realized(layout)) {
         const int style = StyleOf(layout);
         const int part = layout_style_part(layout);
-        if (style != 0 && _ui_style_has_part(style, part, 0) != 0 && _ui_style_part_is_flat(style, part, 0) == 0) {
+        if (_ui_style_has_part(style, part, 0) != 0 && _ui_style_part_is_flat(style, part, 0) == 0) {
             _ui_view_invalidate(ViewOf(layout), nullptr);
         }
     }

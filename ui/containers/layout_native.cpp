@@ -128,6 +128,7 @@ void DrawGroupFrame(DBHandle layout, uiGC* gc, const uiRect& area) {
         _ui_style_draw_part(gc, style, kGroupFramePart, state, &frame, nullptr, ring);
         _ui_gfx_destroy_region(&ring);
     } else {
+        // The chosen look draws the classic etched frame around its 4b margins (see the margins).
         const int32_t gap_left = has_title ? area.x + title.x : 0;
         DrawEtchedFrame(gc, frame, gap_left, has_title ? gap_left + title.width : 0);
     }
@@ -235,8 +236,12 @@ int Moved(uiView* view, uiEvent*) {
 }
 
 int Pressed(uiView* view, uiEvent* event) {
-    RunAction(view->component, event->type == UI_EVENT_BUTTON1_PRESS ? UI_LBUTTON_ARM_ACTION
-                                                                      : UI_RBUTTON_ARM_ACTION);
+    // A press acts during playback too: only the pointer's crossings are the user's alone.
+    const DBHandle layout = view->component;
+    const int action = event->type == UI_EVENT_BUTTON1_PRESS ? UI_LBUTTON_ARM_ACTION : UI_RBUTTON_ARM_ACTION;
+    if (_ui_krn_action_is_set(layout, action) == 1) {
+        _ui_krn_callback_with_data(layout, action, 0);
+    }
     return 0;
 }
 
@@ -322,16 +327,16 @@ void DecorationMargins(DBHandle layout, int32_t* margins) {
                 margins[1] = t + b;
             }
         } else {
+            // The chosen look's group part has margins too thin for the title standing 7b in:
+            // its classic frame keeps 4b all round.
             margins[0] = margins[2] = margins[3] = 4 * b;
             margins[1] = t + b;
         }
     }
-    if (style != 0) {
-        int32_t own[4] = {};
-        _ui_style_get_margins(style, layout_style_part(layout), own);
-        for (int side = 0; side < 4; ++side) {
-            margins[side] += own[side];
-        }
+    int32_t own[4] = {};
+    _ui_style_get_margins(style, layout_style_part(layout), own);
+    for (int side = 0; side < 4; ++side) {
+        margins[side] += own[side];
     }
 }
 

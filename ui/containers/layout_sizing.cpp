@@ -79,10 +79,7 @@ int layout_animation_step(int32_t value, void* data) {
 // Average character width and line height of the layout's font (its style part's when styled).
 ui_font_metrics Metrics(DBHandle layout) {
     DBHandle font = FontOf(layout);
-    const int style = StyleOf(layout);
-    if (style != 0) {
-        font = _ui_style_get_font(style, layout_style_part(layout), font);
-    }
+    font = _ui_style_get_font(StyleOf(layout), layout_style_part(layout), font);
     ui_font_metrics metrics{0, 0};
     if (_ui_font_get_metrics(font, &metrics) != 0) {
         metrics = {0, 0};
@@ -262,7 +259,7 @@ int CreateInstance(DBHandle layout, ui_krn_size* size, ui_krn_size* minimum) {
     }
     const int style = StyleOf(layout);
     int32_t part_size[2] = {0, 0};
-    if (style != 0 && _ui_style_has_part(style, layout_style_part(layout), 0) != 0 &&
+    if (_ui_style_has_part(style, layout_style_part(layout), 0) != 0 &&
         _ui_style_get_part_size(style, layout_style_part(layout), part_size) == 0) {
         if (part_size[0] > 0) {
             width = std::max(width, part_size[0]);

@@ -29,6 +29,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/drag_drop.h"
 #include "ui/native/routing.h"
 
 #include <cctype>
@@ -708,7 +709,9 @@ int tab_post_modify(DBHandle tab, int attribute) {
             } else if (const DBHandle bar = ScrollBar(tab); bar != DB_NULL_HANDLE) {
                 _ui_krn_destroy_sub_tree(bar);
             }
-            _ui_krn_child_update(tab);
+            // The parent gives the Tab its size again.
+            ui_krn_size request{Int(tab, uiattr::k_Width), Int(tab, uiattr::k_Height)};
+            _ui_krn_child_resize(tab, &request);
             tab_redraw(tab);
         }
         return 0;
@@ -877,9 +880,16 @@ int tab_create_instance(DBHandle tab) {
     const int result = super_creation.create_instance != nullptr ? super_creation.create_instance(tab) : 0;
     // The pages exist now: what the resource left out comes from them.
     tab_items_from_pages(tab, false);
+    const int search = _ui_krn_get_search_id(tab);
+    // The cursors and the item images are loaded before the view needs them.
+    for (const int attribute : {uiattr::kCursor, uiattr::kDragCursor, uiattr::kIllegalDragCursor}) {
+        if (const std::string cursor = Text(tab, attribute); !cursor.empty()) {
+            _ui_cursor_image_load(cursor.c_str(), search);
+        }
+    }
     for (const std::string& image : Strs(tab, uiattr::kItemImage)) {
         if (!image.empty()) {
-            _ui_image_load(image.c_str(), _ui_krn_get_search_id(tab));
+            _ui_image_load(image.c_str(), search);
         }
     }
     CountItemImages(tab, true);
@@ -973,6 +983,7 @@ int tab_refresh_colors(DBHandle tab, int flags) {
     if (!Realized(tab)) {
         return 0;
     }
+    tab_sysdep()->refresh_colors(tab);
     if ((flags & 2) != 0) {
         int32_t dims[4];
         tab_calc_decor_dims(tab, dims);
@@ -1217,6 +1228,10 @@ int tab_do_operation(DBHandle tab, int operation, ui_krn_args* arguments) {
     }
     case 2122:
     case 2123: {
+        // A drag coming in closes the menus opened during the drag, down to the Tab's.
+        if (operation == 2122) {
+            _ui_dnd_find_drag_menu(tab);
+        }
         const int x = arguments->next_int();
         const int y = arguments->next_int();
         auto* accepted = static_cast<int32_t*>(arguments->next_pointer());
@@ -1372,8 +1387,9 @@ int _ui_tab_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_
     _ui_krn_set_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions)));
     super_methods = *methods;
     super_creation = *creation;
-    // The resource check runs once the instance holds its resource's values (its set-up).
-    (void)class_methods;
+    // A loaded resource key holding its values is checked as it is loaded; an instance made from a
+    // resource text holds them only at its set-up, which checks them again.
+    class_methods->init_resource = tab_init_resource;
     creation->init_instance = tab_init_instance;
     creation->create_instance = tab_create_instance;
     methods->modify = tab_modify;

@@ -470,9 +470,16 @@ void tab_view_draw(uiView* view, uiGC* gc) {
     const DBHandle tab = view->component;
     _ui_krn_child_overlap_notify(tab, 0);
     tab_draw_strip(tab, gc, 0, 0);
-    // The page area: the body behind the pages (or, without a strip, what the Tab stands on).
+    // The page area: the body behind the pages (or, without a strip, what the Tab stands on). Only
+    // the page area: an empty one leaves the strip as drawn.
     const ui_krn_point origin{0, 0};
-    tab_draw_background(tab, tab, nullptr, nullptr, &origin, gc);
+    Buttons b;
+    const ui_krn_rect page = Decorated(tab) && tab_calc_btn_rects(tab, &b) && !b.rects.empty()
+                                 ? ShownPage(tab, b.page)
+                                 : ui_krn_rect{0, 0, Int(tab, uiattr::k_Width), Int(tab, uiattr::k_Height)};
+    if (!Empty(page)) {
+        tab_draw_background(tab, tab, &page, nullptr, &origin, gc);
+    }
     if (_ui_view_get_focus() == view) {
         const int selected = Selected(tab);
         if (selected >= 0) {

@@ -4,6 +4,7 @@
 // parent's grid while the selected page can stretch.
 #include "ui/containers/detail/tab.h"
 
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_list.h"
@@ -117,7 +118,11 @@ void tab_calc_pages_size(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) 
     }
     ui_krn_size largest{0, 0};
     ui_krn_size least{0, 0};
+    const DBHandle bar = ScrollBar(tab);
     for (DBHandle child = db_first_subkey(tab); child != DB_NULL_HANDLE; child = db_next_subkey(tab, child)) {
+        if (child == bar) {
+            continue; // the strip's scroll bar is no page
+        }
         // A page that was never shown has not been measured yet.
         if (Int(child, uiattr::k_Width) < 0 || Int(child, uiattr::k_Height) < 0) {
             ui_krn_size natural{};
@@ -301,9 +306,16 @@ int tab_select_page(DBHandle tab, int item, bool focus_wanted, bool focus_move, 
             tab_set_sizeability(tab, next);
         }
         if (focus_wanted || focus_move) {
+            // The focus inside the old page is carried over: its component hears of the action and
+            // gives the focus up.
             const DBHandle focus = _ui_get_focus_component();
             if (focus != DB_NULL_HANDLE && focus != tab && Inside(tab, focus)) {
-                _ui_krn_set_focus(tab);
+                _ui_krn_action_notify(focus);
+                const DBHandle real = _ui_krn_get_real_component(focus);
+                if (real != focus && real != DB_NULL_HANDLE && db_key_is_valid(real) != 0) {
+                    _ui_krn_action_notify(real);
+                }
+                _ui_focus_out(focus);
                 carried = true;
             }
         }
@@ -372,8 +384,7 @@ int TabResize(DBHandle tab, int x, int y, int width, int height) {
 }
 
 int tab_child_resized(DBHandle tab, DBHandle child) {
-    // While the Tab grows or shrinks towards its new size, its pages were placed for that size.
-    if (Int(tab, uiattr::k_Redraw) == 0 || Animating(tab)) {
+    if (Int(tab, uiattr::k_Redraw) == 0) {
         return 0;
     }
     const int32_t width = Int(tab, uiattr::k_Width);

@@ -640,7 +640,9 @@ void tab_show_scroll_bar(DBHandle tab, bool show) {
     }
     tab_set_child_visible(tab, bar, show);
     if (show) {
-        _ui_krn_child_update(tab);
+        // The parent gives the Tab its size again, so that the strip is laid out with the bar.
+        ui_krn_size request{Int(tab, uiattr::k_Width), Int(tab, uiattr::k_Height)};
+        _ui_krn_child_resize(tab, &request);
     }
 }
 

@@ -3,6 +3,7 @@
 // own system menu that Alt+Space opens as a posted menu pane.
 #include "ui/containers/detail/dialog.h"
 #include "ui/containers/detail/dialog_frame.h"
+#include "ui/containers/detail/layout_internal.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/images/image.h"
 #include "ui/kernel/action_dispatch.h"
@@ -21,7 +22,9 @@
 #include "ui/kernel/operations.h"
 #include "ui/kernel/redraw_list.h"
 #include "ui/native/base/window_services.h"
+#include "ui/native/routing.h"
 #include "ui/native/views.h"
+#include "ui/native/window.h"
 #include "ui/testing/fixture.h"
 #include "ui/containers/tests/dialog_window.h"
 
@@ -50,16 +53,31 @@ std::u16string Label(DBHandle component) {
     return text != nullptr ? text : u"";
 }
 
+int CountInto(void* count, void*) {
+    ++*static_cast<int*>(count);
+    return 0;
+}
+
 class DialogFrame : public ::testing::Test {
 protected:
-    // The own system menu is the posted menu; Escape takes it down again.
-    static void ExpectSystemMenuPostedAndEscape() {
-        const DBHandle menu = _ui_active_menu_top();
-        ASSERT_NE(menu, DB_NULL_HANDLE);
-        EXPECT_STREQ(db_key_name(menu), ".DialogSystemMenu");
-        ui_testing::key(win::VK_ESCAPE);
-        ui_testing::run_until_idle();
-        EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+    // The window system's menu lines logged since the last look.
+    static std::vector<std::string> WindowMenus() {
+        std::vector<std::string> menus;
+        for (const std::string& line : win::test::log_take()) {
+            if (line.rfind("menu at", 0) == 0) {
+                menus.push_back(line);
+            }
+        }
+        return menus;
+    }
+
+    // The window's own system menu opened once, below the menu icon (the icon's rectangle kept
+    // clear) or at the pointer; the dialog's own menu stays closed.
+    static void ExpectWindowSystemMenu(bool below_the_icon) {
+        const std::vector<std::string> menus = WindowMenus();
+        ASSERT_EQ(menus.size(), 1u);
+        EXPECT_EQ(menus[0].find(" exclude ") != std::string::npos, below_the_icon) << menus[0];
+        EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE) << "not the dialog's own menu";
     }
 
     static void SetUpTestSuite() {
@@ -211,6 +229,24 @@ TEST_F(DialogFrame, TheOwnFramePicture) {
     ui_testing::destroy_device("pictured");
 }
 
+// Losing the focus repaints the own title bar in its inactive look at once: what shows is what a
+// full repaint draws, and it differs from the active look.
+TEST_F(DialogFrame, TheOwnTitleBarShowsTheInactiveLookAsTheDialogLosesTheFocus) {
+    const DBHandle dialog = PicturedDialog("lit", "");
+    ASSERT_EQ(_ui_krn_class_modify(dialog, dialog::k_Focused, 1, 0), 0);
+    ui_testing::run_until_idle();
+    const auto active = ui_testing::snapshot(dialog);
+    ASSERT_EQ(_ui_krn_class_modify(dialog, dialog::k_Focused, 0, 0), 0);
+    ui_testing::run_until_idle();
+    const auto shown = ui_testing::snapshot(dialog);
+    _ui_view_redraw(static_cast<uiView*>(_ui_dialog_main_view(dialog)));
+    ui_testing::run_until_idle();
+    const auto repainted = ui_testing::snapshot(dialog);
+    EXPECT_FALSE(repainted == active) << "the inactive look differs";
+    EXPECT_TRUE(shown == repainted) << "shown without another repaint";
+    ui_testing::destroy_device("lit");
+}
+
 int closes = 0;
 int CountClose(void*, void*) {
     ++closes;
@@ -244,8 +280,15 @@ TEST_F(DialogFrame, TheTitleBarButtonsCloseMinimizeMaximizeAndRestore) {
                   UI_PART_MAXIMIZED_BIT,
               0)
         << "the button shows restore";
+    // The title bar takes its maximized look (part 213, or 230 while inactive).
+    const DBHandle bar = _ui_dialog_system_part(dialog, UI_PART_TITLE_BAR);
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    const int maximized_look = layout::layout_style_part(bar);
+    EXPECT_TRUE(maximized_look == 213 || maximized_look == 230) << maximized_look;
     activate(UI_PART_MAXIMIZE);
     EXPECT_EQ(Stored(dialog, uiattr::k_Maximized), 0);
+    const int normal_look = layout::layout_style_part(bar);
+    EXPECT_TRUE(normal_look == 212 || normal_look == 229) << normal_look;
     activate(UI_PART_MINIMIZE);
     EXPECT_EQ(Stored(dialog, uiattr::k_Minimized), 1);
     EXPECT_EQ(closes, 1) << "only the close button closes";
@@ -282,8 +325,9 @@ TEST_F(DialogFrame, AComponentMarkedAsAFramePartActsAsIt) {
     ui_testing::destroy_device("marked");
 }
 
-// A press on the menu icon posts the own system menu, a right press on the title does too, and a
-// double press on the title toggles maximize.
+// A press on the menu icon opens the window's system menu below the icon, a right press on the title
+// opens it at the pointer, a double press on the icon closes the dialog, and a double press on the
+// title toggles maximize.
 TEST_F(DialogFrame, PressesOnTheMenuIconAndTheTitleOpenTheSystemMenu) {
     const DBHandle dialog = Make("icon", "(.LabelAlignment 1) (.MaximizeButton 1)");
     for (const auto& [code, action] : std::vector<std::pair<int, int>>{
@@ -291,10 +335,23 @@ TEST_F(DialogFrame, PressesOnTheMenuIconAndTheTitleOpenTheSystemMenu) {
         SCOPED_TRACE(code);
         const DBHandle part = _ui_dialog_system_part(dialog, code);
         ASSERT_NE(part, DB_NULL_HANDLE);
+        WindowMenus();
         _ui_krn_call_action(part, action);
         ui_testing::run_until_idle();
-        ExpectSystemMenuPostedAndEscape();
+        ExpectWindowSystemMenu(code == UI_PART_MENU_ICON);
+        ui_testing::advance(2000);
     }
+    int closed = 0;
+    ASSERT_EQ(ui_add_action("icon", "icon", UI_CLOSE_ACTION, CountInto, &closed, nullptr), 0);
+    const DBHandle icon = _ui_dialog_system_part(dialog, UI_PART_MENU_ICON);
+    _ui_krn_call_action(icon, UI_LBUTTON_ARM_ACTION);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(closed, 0) << "one press opens the menu";
+    _ui_krn_call_action(icon, UI_LBUTTON_ARM_ACTION);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(closed, 1) << "a double press on the icon closes";
+    EXPECT_EQ(WindowMenus().size(), 1u) << "only the first press opened the menu";
+    ui_testing::advance(2000);
     // Two presses on the title within the double-click time maximize the dialog; two more restore it.
     const DBHandle title = _ui_dialog_system_part(dialog, UI_PART_TITLE);
     for (const int maximized : {1, 0}) {
@@ -310,6 +367,20 @@ TEST_F(DialogFrame, PressesOnTheMenuIconAndTheTitleOpenTheSystemMenu) {
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
     ui_testing::destroy_device("icon");
+}
+
+// The dialog's view shows the dialog's cursor from the start: a help cursor where the dialog names
+// one; the window's own arrow otherwise.
+TEST_F(DialogFrame, TheDialogsViewShowsItsCursor) {
+    const DBHandle plain = Make("arrowed", "");
+    const DBHandle helped = Make("helped", "(.Cursor \"UI help cursor image\")");
+    const auto shown = [](DBHandle dialog) {
+        return _ui_view_get_cursor(static_cast<uiView*>(_ui_dialog_main_view(dialog)));
+    };
+    EXPECT_EQ(shown(plain), DB_NULL_HANDLE);
+    EXPECT_NE(shown(helped), DB_NULL_HANDLE);
+    ui_testing::destroy_device("helped");
+    ui_testing::destroy_device("arrowed");
 }
 
 // A look that gives the frame an edge and the title-bar buttons a size and a colour each.
@@ -342,8 +413,8 @@ TEST_F(DialogFrame, TheOwnFrameOfALookThatSizesItsButtons) {
         ui_testing::snapshot(dialog), "own_frame_styled_buttons",
         "the same dialog in a look of its own, 260 by 120: a dark blue edge three pixels wide all round "
         "the light grey body; along the top the menu icon (the green small logo) at the left, the title "
-        "\"Report\" centred on the dark blue of the active title, the rest of the bar the chosen look's title "
-                                          "gradient (the look of its own gives the bar none), and at the right "
+        "\"Report\" centred on the dark blue of the active title, the rest of the bar the light grey of the "
+        "body (the bar takes the dialog's look, which gives it no part of its own), and at the right "
         "the yellow minimize, green maximize and red close buttons side by side; the label \"Totals\" "
         "below, and along the bottom the three standard buttons OK, Cancel and Help in one row, OK with "
         "the dotted focus mark"));
@@ -494,14 +565,35 @@ TEST_F(DialogFrame, StyleOneFrameInsetsCoverTheComponentsAlongTheSides) {
     }
 }
 
-TEST_F(DialogFrame, AltSpaceOpensTheOwnSystemMenu) {
+// Alt+Space on an own frame opens the system menu from the keyboard below the menu icon: the
+// window's own where the window has one, else the dialog's own menu, posted.
+TEST_F(DialogFrame, AltSpaceOpensTheSystemMenu) {
     const DBHandle dialog = Make("sysmenu", "(.LabelAlignment 1) (.MinimizeButton 1)");
     ASSERT_EQ(_ui_dialog_has_own_frame(dialog), 1);
     ASSERT_TRUE(ui_testing::click_at(dialog, 2, 2));
-    ui_testing::key(win::VK_MENU, plat::win::test::KeyAction::down);
-    ui_testing::key(win::VK_SPACE);
-    ui_testing::key(win::VK_MENU, plat::win::test::KeyAction::up);
+    const auto alt_space = [] {
+        ui_testing::key(win::VK_MENU, plat::win::test::KeyAction::down);
+        ui_testing::key(win::VK_SPACE);
+        ui_testing::key(win::VK_MENU, plat::win::test::KeyAction::up);
+        ui_testing::run_until_idle();
+    };
+    WindowMenus();
+    alt_space();
+    ExpectWindowSystemMenu(true);
+
+    ui_testing::destroy_device("sysmenu");
+
+    // A window made without system buttons has no system menu: once the dialog has a button, the
+    // menu icon's keyboard request opens the dialog's own menu.
+    const DBHandle bare = Make("ownmenu", "(.LabelAlignment 1) (.SystemMenuButton 0)");
+    uiNativeWindow* window = static_cast<uiView*>(_ui_dialog_main_view(bare))->window;
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->flags & UI_WIN_SYSTEM_MENU, 0u);
+    _ui_attr_modify(bare, uiattr::kMinimizeButton, 1, 0);
+    constexpr int kSystemFunctionOp = 2449;
+    ASSERT_EQ(_ui_krn_class_do_operation(bare, kSystemFunctionOp, UI_PART_MENU_ICON, UI_KEY_ACTION), 0);
     ui_testing::run_until_idle();
+    EXPECT_TRUE(WindowMenus().empty());
     const DBHandle menu = _ui_active_menu_top();
     ASSERT_NE(menu, DB_NULL_HANDLE);
     EXPECT_STREQ(db_key_name(menu), ".DialogSystemMenu");
@@ -512,7 +604,7 @@ TEST_F(DialogFrame, AltSpaceOpensTheOwnSystemMenu) {
     };
     // Move and Size are never offered; Restore only for a minimized or maximized dialog.
     const Item kItems[] = {{".DialogRestore", 0},  {".DialogMove", 0},     {".DialogSize", 0},
-                           {".DialogMinimize", 1}, {".DialogMaximize", 1}, {".DialogClose", 0}};
+                           {".DialogMinimize", 1}, {".DialogMaximize", 0}, {".DialogClose", 0}};
     std::vector<std::pair<std::string, int>> seen;
     std::vector<std::pair<std::string, int>> wanted;
     for (DBHandle item = db_first_subkey(menu); item != DB_NULL_HANDLE; item = db_next_subkey(menu, item)) {
@@ -528,12 +620,13 @@ TEST_F(DialogFrame, AltSpaceOpensTheOwnSystemMenu) {
     ui_testing::key(win::VK_ESCAPE);
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
-    ui_testing::destroy_device("sysmenu");
-}
-
-int CountInto(void* count, void*) {
-    ++*static_cast<int*>(count);
-    return 0;
+    // The menu reads its look from its dialog, also after the dialog's look changed.
+    const int32_t look = Stored(bare, uiattr::k_StyleID);
+    EXPECT_EQ(Stored(menu, uiattr::k_StyleID), look);
+    ASSERT_EQ(_ui_attr_modify(bare, uiattr::k_StyleID, look + 3, 0), 0);
+    EXPECT_EQ(Stored(menu, uiattr::k_StyleID), look + 3);
+    _ui_attr_modify(bare, uiattr::k_StyleID, look, 0);
+    ui_testing::destroy_device("ownmenu");
 }
 
 // The kernel's focus notices, actions 128 and 129, run on the dialog as it gains and loses the focus;
@@ -604,6 +697,35 @@ TEST_F(DialogFrame, AReleaseOnAFramePartPaysTheOwedSelectUnlessTheWindowGoesAway
     }
 }
 
+// A press on the title of an inactive dialog that takes no first mouse is a frame press: the dialog
+// owes its SELECT, though its parts carry the inactive bit.
+TEST_F(DialogFrame, APressOnTheTitleOfAnInactiveDialogOwesItsSelect) {
+    const DBHandle back = Make("back", "(.LabelAlignment 1) (.MaximizeButton 1) (.AcceptFirstMouse 0)");
+    const DBHandle front = Make("front", "");
+    ASSERT_EQ(_ui_krn_do_operation_v(front, 2010), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Stored(back, dialog::k_Focused), 0);
+    const DBHandle title = _ui_dialog_system_part(back, UI_PART_TITLE);
+    ASSERT_NE(title, DB_NULL_HANDLE);
+    ASSERT_NE(Stored(title, uiattr::kSystemFunction) & UI_PART_INACTIVE_BIT, 0) << "the inactive look";
+    int title_x = 0, title_y = 0, dialog_x = 0, dialog_y = 0;
+    ASSERT_EQ(_ui_get_comp_screen_pos(title, &title_x, &title_y), 1);
+    ASSERT_EQ(_ui_get_comp_screen_pos(back, &dialog_x, &dialog_y), 1);
+    uiEvent press{};
+    press.type = UI_EVENT_BUTTON1_PRESS;
+    press.window = static_cast<uiView*>(_ui_dialog_main_view(back))->window;
+    ASSERT_NE(press.window, nullptr);
+    press.x = title_x - dialog_x + Stored(title, uiattr::k_Width) / 2;
+    press.y = title_y - dialog_y + Stored(title, uiattr::k_Height) / 2;
+    const uiView* target = _ui_view_event_target(&press);
+    ASSERT_TRUE(target != nullptr && target->component == title) << "the press lands on the title";
+    EXPECT_EQ(_ui_dialog_first_mouse(back, &press), 1) << "the press acts";
+    EXPECT_EQ(Stored(back, dialog::k_DelayedSelect), 1);
+    EXPECT_EQ(Stored(back, dialog::k_IssuedSelect), 0);
+    ui_testing::destroy_device("front");
+    ui_testing::destroy_device("back");
+}
+
 // While the press that activated the dialog still owes its SELECT, a press on the menu icon opens
 // no menu; once paid, it does.
 TEST_F(DialogFrame, TheMenuIconOpensNothingWhileTheActivatingPressIsOwed) {
@@ -612,15 +734,18 @@ TEST_F(DialogFrame, TheMenuIconOpensNothingWhileTheActivatingPressIsOwed) {
     ASSERT_NE(icon, DB_NULL_HANDLE);
     _ui_attr_modify(dialog, dialog::k_DelayedSelect, 1, 0);
     _ui_attr_modify(dialog, dialog::k_IssuedSelect, 0, 0);
+    WindowMenus();
     _ui_krn_call_action(icon, UI_LBUTTON_ARM_ACTION);
     ui_testing::run_until_idle();
+    EXPECT_TRUE(WindowMenus().empty());
     EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
     _ui_krn_call_action(icon, UI_DISARM_ACTION);
     ui_testing::run_until_idle();
     EXPECT_EQ(Stored(dialog, dialog::k_IssuedSelect), 1);
     _ui_krn_call_action(icon, UI_LBUTTON_ARM_ACTION);
     ui_testing::run_until_idle();
-    ExpectSystemMenuPostedAndEscape();
+    ExpectWindowSystemMenu(true);
+    ui_testing::advance(2000);
     ui_testing::destroy_device("owing");
 }
 
@@ -663,11 +788,10 @@ TEST_F(DialogFrame, APressAtTheLeftEndOfATitleWithoutTheOwnBarOpensTheSystemMenu
         SCOPED_TRACE(testing::Message() << c.own_bar << " " << c.dx);
         _ui_attr_modify(dialog, uiattr::kSystemTitleBar, c.own_bar ? 0 : 1, 0);
         win::test::mouse_move(x + c.dx, y + 2);
+        WindowMenus();
         _ui_krn_call_action(title, UI_LBUTTON_ARM_ACTION);
         ui_testing::run_until_idle();
-        EXPECT_EQ(_ui_active_menu_top() != DB_NULL_HANDLE, c.opens);
-        ui_testing::key(win::VK_ESCAPE);
-        ui_testing::run_until_idle();
+        EXPECT_EQ(WindowMenus().size(), c.opens ? 1u : 0u);
         // Far enough apart in time that no two presses make a double click.
         ui_testing::advance(2000);
     }

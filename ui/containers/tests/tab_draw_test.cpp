@@ -616,4 +616,26 @@ TEST_F(TabDraw, PointerActionsRecordTheirItemAndPlayItBack) {
     EXPECT_EQ(ui_testing::destroy_device("ptrail"), 0);
 }
 
+// A drag entering the strip first closes the menus opened during the drag that are not the Tab's.
+TEST_F(TabDraw, ADragEnteringTheStripClosesTheDragsMenu) {
+    ASSERT_EQ(ui_testing::create_device("dragmenu", TabDialog("dragmenu", "(.Decorated True)") +
+                                                        " (MenuPane ctx (Components (PushButton a))"
+                                                        " (Resources (a.Label \"A\")))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle tabs = ui_testing::component("dragmenu", "tabs");
+    ASSERT_NE(tabs, DB_NULL_HANDLE);
+    ASSERT_EQ(ui_do_operation("dragmenu", "ctx", 2024), 0);
+    ui_testing::run_until_idle();
+    const DBHandle pane = _ui_active_menu_top();
+    ASSERT_NE(pane, DB_NULL_HANDLE);
+    ASSERT_STREQ(db_key_name(pane), "ctx");
+    const ui_krn_rect r = tab::tab_item_rect(tabs, 1);
+    int32_t accepted = -1;
+    EXPECT_EQ(ui_do_operation("dragmenu", "tabs", 2122, r.x + 2, r.y + 2, &accepted), 0);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE) << "the open menu is closed";
+    EXPECT_EQ(ui_testing::destroy_device("dragmenu"), 0);
+}
+
 } // namespace

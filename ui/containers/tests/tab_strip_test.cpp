@@ -276,6 +276,22 @@ TEST_F(TabStrip, WrapDecidesWhetherTheScrollBarExists) {
 
 namespace {
 
+// Wrap switched on lays the twelve buttons out again in rows at the Tab's width at once; switched off,
+// one row with the scroll bar again.
+TEST_F(TabStrip, WrapSwitchedOnLaysTheStripOutInRows) {
+    ASSERT_EQ(ui_testing::create_device("rewrap", TwelvePages("rewrap", "w")), 0);
+    ui_testing::run_until_idle();
+    const DBHandle tabs = component("rewrap", "tabs");
+    ASSERT_EQ(tab::Int(tabs, uiattr::k_VisibleLines), 1);
+    ASSERT_EQ(ModifyTab("rewrap", uiattr::kWrap, 1), 0);
+    EXPECT_GT(tab::Int(tabs, uiattr::k_VisibleLines), 1) << "the rows at once, for the Tab's width";
+    EXPECT_EQ(int(tab::Ints(tabs, tab::k_TabButtonLayout).size()), tab::Int(tabs, uiattr::k_VisibleLines));
+    ASSERT_EQ(ModifyTab("rewrap", uiattr::kWrap, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(tab::Int(tabs, uiattr::k_VisibleLines), 1);
+    EXPECT_EQ(ui_testing::destroy_device("rewrap"), 0);
+}
+
 // The strip's bar is the toolkit's ScrollBar: a click on its arrows moves the visible range one
 // button at a time, and the first visible button starts where the first button would.
 TEST_F(TabStrip, TheScrollBarsArrowsStepTheVisibleButtons) {
@@ -305,7 +321,8 @@ TEST_F(TabStrip, TheScrollBarsArrowsStepTheVisibleButtons) {
             EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(component("arrows", "arrows")), "tab_scrolled",
                                                   "the narrow row showing the Page 2 tab (Page 0, "
                                                   "selected, scrolled out of sight), the scroll bar's two arrows "
-                                                  "at the row's end, the empty page below"));
+                                                  "at the row's end, and right below the row the bottom edge "
+                                                  "of the page frame: the pages are empty and take no room"));
         }
     }
     EXPECT_EQ(ui_testing::destroy_device("arrows"), 0);
