@@ -283,7 +283,8 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
     if ((n->flags & kNodeRowColoursChanged) != 0) {
         n->flags &= ~kNodeRowColoursChanged;
         set_flag(n, kNodeOwnBackground,
-                 graph_real_colour(e->row_background) || (n->flags & kNodeHighlightWholeRow) != 0);
+                 graph_real_colour(e->row_background) || (n->flags & kNodeHighlightWholeRow) != 0 ||
+                     graph_style_has_row_background(e->style_id));
     }
     graph_push_node_redraw(g, n);
     if (!graph_held(g)) {

@@ -683,6 +683,60 @@ TEST_F(TreeOpsTest, StylesAndResolvedTypesAreTheTreesOwn) {
     }
 }
 
+// A style whose own TreeRow part gives the row background marks a node as having its own background,
+// whether the style comes with the node or later by a modify.
+TEST_F(TreeOpsTest, AStyleWithItsOwnRowPartGivesTheNodeItsOwnBackground) {
+    Make();
+    ASSERT_EQ(Insert("r"), 0);
+    const std::string row_style = ::testing::TempDir() + "tree_row_style";
+    std::ofstream(row_style + ".sdf", std::ios::binary) << "Name = Tree row\n[TreeRow]\nBackgroundColor = 1\n";
+    const std::string plain_style = ::testing::TempDir() + "tree_plain_style";
+    std::ofstream(plain_style + ".sdf", std::ios::binary) << "Name = Tree plain\n[Tree]\nContentMargins = 1, 1, 1, 1\n";
+    ASSERT_GT(_ui_style_load(row_style.c_str(), 0, 0, nullptr), 0);
+    ASSERT_GT(_ui_style_load(plain_style.c_str(), 0, 0, nullptr), 0);
+    const auto own_background = [&](const char* item) { return (Node(item)->flags & kNodeOwnBackground) != 0; };
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kInsertItem, "", "rowed", k_ParentName, "r", kStyle, row_style.c_str(), 0),
+              0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kInsertItem, "", "plain", k_ParentName, "r", kStyle, plain_style.c_str(), 0),
+              0);
+    EXPECT_TRUE(own_background("rowed"));
+    EXPECT_FALSE(own_background("plain"));
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "plain", kStyle, row_style.c_str(), 0), 0);
+    EXPECT_TRUE(own_background("plain")) << "set by a modify";
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "plain", kStyle, plain_style.c_str(), 0), 0);
+    EXPECT_FALSE(own_background("plain")) << "and cleared by the next";
+}
+
+// A node type's prefix and append text join an HTML label as rich text: the component's symbol tokens
+// in them become pictures, behind the label's marker whatever its case.
+TEST_F(TreeOpsTest, TypeTextsOfAnHtmlLabelShowTheTreesSymbols) {
+    TreeData* data = Make(" (t.RichText 2)");
+    static const char* names[] = {"ok"};
+    static const char* images[] = {"ok.png"};
+    ASSERT_EQ(_ui_attr_modify(tree_, k_TokenStart, u'[', 0), 0);
+    ASSERT_EQ(_ui_attr_modify(tree_, k_TokenEnd, u']', 0), 0);
+    ASSERT_EQ(_ui_attr_modify(tree_, kSymbolNames, reinterpret_cast<intptr_t>(names), 1), 0);
+    ASSERT_EQ(_ui_attr_modify(tree_, kSymbolImages, reinterpret_cast<intptr_t>(images), 1), 0);
+    ui_tree_ntype_t type;
+    type.name = "Default";
+    type.prefix = u"[ok] ";
+    type.append = u" [ok]";
+    Messages([&] { ASSERT_NE(_ui_graph_add_node_type(data->graph, &type), nullptr); });
+    ASSERT_EQ(Insert("r"), 0);
+    const struct {
+        const char16_t* label;
+        std::u16string shown;
+    } cases[] = {
+        {u"<HTML>x", u"<HTML><IMG src=\"ok.png\"> x <IMG src=\"ok.png\">"},
+        {u"<html><b>y</b>", u"<html><IMG src=\"ok.png\"> <b>y</b> <IMG src=\"ok.png\">"},
+        {u"plain", u"[ok] plain [ok]"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "r", kLabel, c.label, 0), 0);
+        EXPECT_EQ(_ui_graph_get_node_label(data->graph, Node("r")), c.shown);
+    }
+}
+
 // An animation of two frames in the image registry, entered as a file's frames are.
 DBHandle AnimatedImage(const char* name) {
     static uint8_t pixels[2 * 2 * 4] = {};
@@ -1003,6 +1057,19 @@ TEST_F(TreeColumnsTest, TheSelectedCellKeepsAHalfOnlyWhileTheOtherSideIsEmpty) {
     // An unknown column is the empty one, and a column given alone then takes the node with it.
     said = Messages([&] { _ui_krn_modify(tree_, k_TreeCellSelCol, "zzz", 0); });
     EXPECT_NE(said.find("_ui_tree_set_cell_selected: Unknown Column <zzz>"), std::string::npos) << said;
+    EXPECT_EQ(cell(), "/");
+}
+
+// Deleting the node of the selected cell leaves no cell selected; deleting another node keeps it.
+TEST_F(TreeColumnsTest, DeletingTheSelectedCellsNodeClearsTheCell) {
+    TreeData* data = Family(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\" \"B\")");
+    auto cell = [&] { return Text(k_TreeCellSelNode) + "/" + Text(k_TreeCellSelCol); };
+    ASSERT_EQ(_ui_tree_set_cell_selected(data, "b", "A"), 1);
+    const char* a[] = {"a"};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kDeleteItems, 1, a), 0);
+    EXPECT_EQ(cell(), "b/A");
+    const char* b[] = {"b"};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kDeleteItems, 1, b), 0);
     EXPECT_EQ(cell(), "/");
 }
 
