@@ -6,11 +6,13 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/operations.h"
 #include "ui/native/html/document.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -90,6 +92,30 @@ void graph_forget_cell_selection(uiGraphTop* g, uiGraphNode* n) {
     if (named == n || named == nullptr) {
         _ui_tree_set_cell_selected(data, "", "");
     }
+}
+
+bool graph_image_size(uiImage image, int* width, int* height) {
+    int32_t w = 0, h = 0;
+    if (image == kNoImage || _ui_krn_image_get_info(DBHandle(uint32_t(image)), &w, &h, nullptr, nullptr, nullptr) != 0) {
+        return false;
+    }
+    *width = w;
+    *height = h;
+    return true;
+}
+
+int graph_node_height_margins(uiGraphTop* g, uiGraphNode* n) {
+    constexpr int kNodePart = 174, kRowPart = 173;
+    const int own = n->detail()->extra().style_id;
+    const int style = own > 0 && _ui_style_find_part_style(own, kNodePart, 0) == own ? own : g->default_style;
+    int32_t margins[4] = {};
+    _ui_style_get_margins(style, kNodePart, margins);
+    int sum = std::max(margins[1], 1) + std::max(margins[3], 1);
+    if (graph_style_has_row_background(own)) {
+        _ui_style_get_margins(own, kRowPart, margins);
+        sum += margins[1] + margins[3];
+    }
+    return sum;
 }
 
 bool graph_style_has_row_background(int index) {

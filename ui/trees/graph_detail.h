@@ -34,6 +34,11 @@ bool graph_text_is_html(const char16_t* text);
 void graph_append_converted(uiGraphTop* g, const char16_t* text, std::u16string* out);
 // Clears the Tree's selected cell when it lies in the node about to go or in no node at all.
 void graph_forget_cell_selection(uiGraphTop* g, uiGraphNode* n);
+// The width and height of an image; false for none or an unknown one.
+bool graph_image_size(uiImage image, int* width, int* height);
+// What the node's style adds above and below its content: the node part's margins (at least one pixel
+// each), and the row part's when the node's own style defines it.
+int graph_node_height_margins(uiGraphTop* g, uiGraphNode* n);
 // Whether the style itself, not one it inherits from, defines the row background part.
 bool graph_style_has_row_background(int index);
 void graph_destroy_image(uiGraphTop* g, uiImage image);

@@ -10,6 +10,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
@@ -30,6 +31,33 @@ int CrtInt(DBHandle tree, int attribute) {
 int Count(DBHandle tree, int attribute) {
     const int n = _ui_attr_count(tree, attribute);
     return n > 0 ? n : 0;
+}
+
+// The three check images from their attributes (the check button's own when empty); the unchecked one
+// gives the check box its size, which stays 13 by 13 when it cannot be found.
+void FindCheckImages(DBHandle tree, uiGraphTop* g) {
+    const struct {
+        int attribute;
+        const char* fallback;
+        uiImage* image;
+    } images[] = {{kUnselected_image, "UI CheckButton unsel image", &g->check_unchecked},
+                  {kSelected_image, "UI CheckButton sel image", &g->check_checked},
+                  {kDont_care_image, "UI CheckButton mv image", &g->check_third}};
+    for (const auto& c : images) {
+        const auto* given = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, c.attribute));
+        const char* name = given != nullptr && given[0] != '\0' ? given : c.fallback;
+        const DBHandle image = _ui_image_load(name, _ui_krn_get_search_id(tree)) == 0 ? _ui_krn_image_handle(name)
+                                                                                     : DB_NULL_HANDLE;
+        *c.image = image != DB_NULL_HANDLE ? uiImage(uint32_t(image)) : kNoImage;
+    }
+    int32_t width = 0, height = 0;
+    if (g->check_unchecked != kNoImage &&
+        _ui_krn_image_get_info(DBHandle(uint32_t(g->check_unchecked)), &width, &height, nullptr, nullptr, nullptr) ==
+            0 &&
+        width > 0 && height > 0) {
+        g->check_width = width;
+        g->check_height = height;
+    }
 }
 
 int NoLinks(uiGraphTop*, uiGraphLink*, int) {
@@ -174,6 +202,10 @@ int _uiGraphCreate(DBHandle component, TreeData* data) {
     if (s.link_style == 1) {
         g->link_redraw_fn = NoLinks;
     }
+    if (g->check_boxes != 0) {
+        FindCheckImages(component, g);
+    }
+    g->max_image_height = std::max(g->check_height, _ui_graph_symbol_image_size(g)[1]);
     if (CrtInt(component, kImageWidth) > 0) {
         g->max_image_width = graph_scaled(CrtInt(component, kImageWidth));
     }

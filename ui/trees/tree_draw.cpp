@@ -10,6 +10,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
@@ -504,7 +505,12 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
     if (g->check_boxes != 0 && (n->flags & kNodeCheckVisible) != 0) {
         const bool mixed = (n->flags & kNodeDontCare) != 0;
         const bool checked = (n->flags & kNodeChecked) != 0;
-        const char* image = mixed ? "UI CheckButton mv image" : (checked ? "UI CheckButton sel image" : "UI CheckButton unsel image");
+        const uiImage check = mixed ? g->check_third : (checked ? g->check_checked : g->check_unchecked);
+        const char* found = check != kNoImage ? _ui_krn_image_name(DBHandle(uint32_t(check))) : nullptr;
+        const char* image = found != nullptr ? found
+                            : mixed           ? "UI CheckButton mv image"
+                            : checked         ? "UI CheckButton sel image"
+                                              : "UI CheckButton unsel image";
         const int part = mixed ? 6 : (checked ? 5 : 4);
         const uiRect box{x, top + (n->height - g->check_height) / 2, g->check_width, g->check_height};
         _ui_style_draw_image(gc, StyleOf(tree), part, sensitive && (n->flags & kNodeCheckSensitive) != 0 ? 0 : 4, image, 0, &box);

@@ -786,6 +786,66 @@ TEST_F(TreeOpsTest, AnAnimatedImageRedrawsItsNodeUntilTheNodeLetsItGo) {
     EXPECT_FALSE(watched()) << "the Tree went";
 }
 
+// A node's own image wider or taller than the Tree's image column widens or heightens the node; the
+// margins of its own style's node part, and of its row part when the style defines one, heighten it.
+TEST_F(TreeOpsTest, ANodesImageAndStyleMarginsTakePartInItsSize) {
+    static uint8_t pixels[30 * 30 * 4] = {};
+    const uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 30, 30, 32, -1, -1,
+                             pixels};
+    ASSERT_NE(_ui_image_add("tree wide node image", &frame), DB_NULL_HANDLE);
+    const std::string node_style = ::testing::TempDir() + "tree_node_margins";
+    std::ofstream(node_style + ".sdf", std::ios::binary)
+        << "Name = Node margins\n[TreeNode]\nBackgroundColor = 2\nContentMargins = 0, 6, 0, 6\n";
+    const std::string row_style = ::testing::TempDir() + "tree_node_row_margins";
+    std::ofstream(row_style + ".sdf", std::ios::binary)
+        << "Name = Row margins\n[TreeNode]\nBackgroundColor = 2\nContentMargins = 0, 6, 0, 6\n"
+        << "[TreeRow]\nBackgroundColor = 2\nContentMargins = 0, 3, 0, 3\n";
+    ASSERT_GT(_ui_style_load(node_style.c_str(), 0, 0, nullptr), 0);
+    ASSERT_GT(_ui_style_load(row_style.c_str(), 0, 0, nullptr), 0);
+    TreeData* data = Family(" (t.ImageWidth 8)");
+    uiGraphTop* g = data->graph;
+    ASSERT_EQ(g->max_image_width, 8);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "a", kBitmap, "tree wide node image", 0), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "b", kStyle, node_style.c_str(), 0), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "c", kStyle, row_style.c_str(), 0), 0);
+    const auto size = [&](const char* item) {
+        int w = 0, h = 0;
+        _ui_graph_measure_node(g, Node(item), &w, &h);
+        return std::pair{w, h};
+    };
+    const auto even_row = [&](int content) { return std::max(content + (content & 1), g->row_height); };
+    const int text = std::max({Node("r")->detail()->text_height, g->max_image_height, g->line_height});
+    ASSERT_EQ(size("r").second, even_row(text + 2));
+    EXPECT_EQ(size("a").first, size("r").first + 4 + 30) << "the image's width, not the column's";
+    EXPECT_EQ(size("a").second, even_row(30 + 2));
+    EXPECT_EQ(size("b").second, even_row(text + 12));
+    EXPECT_EQ(size("c").second, even_row(text + 12 + 6));
+}
+
+// The Tree's check images come from its attributes and size the check box; a symbol image raises the
+// largest image height the rows are measured with.
+TEST_F(TreeOpsTest, CheckAndSymbolImagesSizeTheRows) {
+    static uint8_t pixels[30 * 30 * 4] = {};
+    const auto define = [](const char* name, int width, int height) {
+        const uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, width, height, 32,
+                                 -1, -1, pixels};
+        return _ui_image_add(name, &frame);
+    };
+    const DBHandle box = define("tree big check", 20, 22);
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    ASSERT_NE(define("tree tall symbol", 6, 30), DB_NULL_HANDLE);
+    TreeData* data = Make(" (t.ListType 2) (t.Unselected_image \"tree big check\")");
+    uiGraphTop* g = data->graph;
+    EXPECT_EQ(g->check_unchecked, uiImage(uint32_t(box)));
+    EXPECT_EQ(g->check_width, 20);
+    EXPECT_EQ(g->check_height, 22);
+    EXPECT_NE(g->check_checked, kNoImage) << "the check button's own image";
+    EXPECT_GE(g->max_image_height, 22);
+    data = Make(" (t.SymbolNames \"tall\") (t.SymbolImages \"tree tall symbol\")");
+    EXPECT_EQ(data->graph->max_image_height, 30);
+    EXPECT_EQ(data->graph->check_width, 0) << "no check boxes";
+}
+
 TEST_F(TreeOpsTest, EnumerationOfAnEmptyTreeCallsNothing) {
     Make();
     static int calls = 0;
