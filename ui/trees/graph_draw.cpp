@@ -463,7 +463,8 @@ int _ui_graph_default_link_in_area(uiGraphTop* g, uiGraphLink* l, int x1, int y1
     const uiGraphNode* p = l->parent;
     const uiGraphNode* c = l->child;
     const int left = std::min(p->x, c->x), right = std::max(p->x + p->width, c->x + c->width);
-    const int top = std::min(p->y, c->y), bottom = std::max(p->y + p->height, c->y + c->height);
+    const uiGraphNode* lower = c->y > p->y ? c : p;
+    const int top = std::min(p->y, c->y), bottom = lower->y + lower->height;
     auto touches = [](int a, int b, int lo, int hi) {
         return (a >= lo && a <= hi) || (b >= lo && b <= hi) || (a <= lo && b >= hi);
     };
@@ -724,8 +725,8 @@ int _ui_graph_relayout(uiGraphTop* g) {
         g->extent_height = std::max(g->extent_height, g->walk_extent_height);
         g->flags |= kGraphExtentChanged;
     }
-    graph_flush_node_queue(g);
     graph_flush_link_queue(g);
+    graph_flush_node_queue(g);
     if (!was_held && g->layout_extent_known && g->node_redraw_fn == _ui_graph_default_node_redraw &&
         (g->flags & kGraphExtentPending) != 0 && g->hold_count == 0) {
         // The extents the layout found stand for the walk over every node that a shrink asks for.
