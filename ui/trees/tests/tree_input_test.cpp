@@ -403,6 +403,19 @@ TEST_F(TreeInput, TypedLettersFindTheWholeTextOrStartAgain) {
     EXPECT_STREQ(CurrentName(data), "n8");
 }
 
+// Type-ahead reads what a row shows: a node without a label by its name, an HTML label without its
+// markup.
+TEST_F(TreeInput, TypeAheadReadsTheShownText) {
+    Build(" (t.RichText 2)", 2, {{kKeyboardAutoScroll, 1}}, {u"Apple", u"<html><b>Gold</b>"});
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kInsertItemByIndex, 1 << 20, "zebra", k_ParentName, "root", 0), 0);
+    Click("n0");
+    ui_testing::type(u"z");
+    EXPECT_STREQ(CurrentName(data), "zebra") << "by its name";
+    ui_testing::advance(600);
+    ui_testing::type(u"go");
+    EXPECT_STREQ(CurrentName(data), "n1") << "past the markup";
+}
+
 // Without KeyboardAutoScroll typing leaves the current node.
 TEST_F(TreeInput, TypeAheadNeedsKeyboardAutoScroll) {
     Build("", int(kLabels.size()), {}, kLabels);
