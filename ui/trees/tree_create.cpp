@@ -33,33 +33,6 @@ int Count(DBHandle tree, int attribute) {
     return n > 0 ? n : 0;
 }
 
-// The three check images from their attributes (the check button's own when empty); the unchecked one
-// gives the check box its size, which stays 13 by 13 when it cannot be found.
-void FindCheckImages(DBHandle tree, uiGraphTop* g) {
-    const struct {
-        int attribute;
-        const char* fallback;
-        uiImage* image;
-    } images[] = {{kUnselected_image, "UI CheckButton unsel image", &g->check_unchecked},
-                  {kSelected_image, "UI CheckButton sel image", &g->check_checked},
-                  {kDont_care_image, "UI CheckButton mv image", &g->check_third}};
-    for (const auto& c : images) {
-        const auto* given = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, c.attribute));
-        const char* name = given != nullptr && given[0] != '\0' ? given : c.fallback;
-        const DBHandle image = _ui_image_load(name, _ui_krn_get_search_id(tree)) == 0 ? _ui_krn_image_handle(name)
-                                                                                     : DB_NULL_HANDLE;
-        *c.image = image != DB_NULL_HANDLE ? uiImage(uint32_t(image)) : kNoImage;
-    }
-    int32_t width = 0, height = 0;
-    if (g->check_unchecked != kNoImage &&
-        _ui_krn_image_get_info(DBHandle(uint32_t(g->check_unchecked)), &width, &height, nullptr, nullptr, nullptr) ==
-            0 &&
-        width > 0 && height > 0) {
-        g->check_width = width;
-        g->check_height = height;
-    }
-}
-
 int NoLinks(uiGraphTop*, uiGraphLink*, int) {
     return 1;
 }
@@ -177,6 +150,33 @@ void tree_release_node_type_images(DBHandle tree) {
 
 } // namespace
 
+void tree_find_check_images(DBHandle tree, uiGraphTop* g, bool largest) {
+    const struct {
+        int attribute;
+        const char* fallback;
+        uiImage* image;
+    } images[] = {{kUnselected_image, "UI CheckButton unsel image", &g->check_unchecked},
+                  {kSelected_image, "UI CheckButton sel image", &g->check_checked},
+                  {kDont_care_image, "UI CheckButton mv image", &g->check_third}};
+    int width = 0, height = 0;
+    for (const auto& c : images) {
+        const auto* given = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, c.attribute));
+        const char* name = given != nullptr && given[0] != '\0' ? given : c.fallback;
+        const DBHandle image = _ui_image_load(name, _ui_krn_get_search_id(tree)) == 0 ? _ui_krn_image_handle(name)
+                                                                                     : DB_NULL_HANDLE;
+        *c.image = image != DB_NULL_HANDLE ? uiImage(uint32_t(image)) : kNoImage;
+        int32_t w = 0, h = 0;
+        if ((largest || c.image == &g->check_unchecked) && image != DB_NULL_HANDLE &&
+            _ui_krn_image_get_info(image, &w, &h, nullptr, nullptr, nullptr) == 0) {
+            width = std::max(width, int(w));
+            height = std::max(height, int(h));
+        }
+    }
+    // Without an image to measure the box keeps the check button's size.
+    g->check_width = width > 0 ? width : 13;
+    g->check_height = height > 0 ? height : 13;
+}
+
 int _uiGraphCreate(DBHandle component, TreeData* data) {
     uiGraphSettings s;
     s.initial_node_num = std::max(50, CrtInt(component, kTreeInitialNodeNum));
@@ -203,7 +203,7 @@ int _uiGraphCreate(DBHandle component, TreeData* data) {
         g->link_redraw_fn = NoLinks;
     }
     if (g->check_boxes != 0) {
-        FindCheckImages(component, g);
+        tree_find_check_images(component, g, false);
     }
     g->max_image_height = std::max(g->check_height, _ui_graph_symbol_image_size(g)[1]);
     if (CrtInt(component, kImageWidth) > 0) {

@@ -312,6 +312,13 @@ TEST_F(TreeInput, DragFromANodeDropsOnAnotherRow) {
     PointAt("n3");
     EXPECT_EQ(_ui_attr_retrieve_int(tree, k_TreeDragging), 1);
     EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDragNode)), "n1");
+    // The cursor-position request answers the pointer's place inside the drop node, in pixels.
+    constexpr int kCursorPos = 2075;
+    const uiGraphNode* over = _ui_graph_find_node(data->graph, "n3");
+    int32_t at[2] = {-1, -1};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kCursorPos, at), 0);
+    EXPECT_NEAR(at[0], over->width / 2, 1);
+    EXPECT_NEAR(at[1], over->height / 2, 1);
     wt::mouse_release(wt::MouseButton::left);
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_attr_retrieve_int(tree, k_TreeDragging), 0);

@@ -846,6 +846,18 @@ TEST_F(TreeOpsTest, CheckAndSymbolImagesSizeTheRows) {
     EXPECT_EQ(data->graph->check_width, 0) << "no check boxes";
 }
 
+// With a negative TreeChildIndent the children of every sibling start past the widest of the siblings.
+TEST_F(TreeOpsTest, AnAutomaticIndentTakesTheWidestSibling) {
+    TreeData* data = Family(" (t.TreeChildIndent -1)");
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "c", kLabel, u"a much longer label", 0), 0);
+    ASSERT_EQ(Append("a1", "a"), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "a", k_Expanded, 1, 0), 0);
+    const uiGraphNode* a = Node("a");
+    const uiGraphNode* c = Node("c");
+    ASSERT_GT(c->measured_width, a->measured_width);
+    EXPECT_EQ(Node("a1")->x, a->x + c->measured_width + 4 + data->expander_width);
+}
+
 TEST_F(TreeOpsTest, EnumerationOfAnEmptyTreeCallsNothing) {
     Make();
     static int calls = 0;
