@@ -858,6 +858,22 @@ TEST_F(TreeOpsTest, AnAutomaticIndentTakesTheWidestSibling) {
     EXPECT_EQ(Node("a1")->x, a->x + c->measured_width + 4 + data->expander_width);
 }
 
+// Expanding a node shows its children only while every ancestor is shown and expanded: a graph-level
+// collapse above leaves the node itself shown, but not its children.
+TEST_F(TreeOpsTest, ExpandingUnderACollapsedAncestorShowsNoChildren) {
+    TreeData* data = Family();
+    ASSERT_EQ(Append("a1", "a"), 0);
+    _ui_graph_collapse_node(data->root);
+    ASSERT_NE(Node("a")->flags & kNodeVisible, 0);
+    _ui_tree_expand_node(data, Node("a"), 0);
+    EXPECT_NE(Node("a")->flags & kNodeExpanded, 0);
+    EXPECT_EQ(Node("a1")->flags & kNodeVisible, 0);
+    _ui_graph_expand_node(data->root);
+    _ui_tree_collapse_node(data, Node("a"));
+    _ui_tree_expand_node(data, Node("a"), 0);
+    EXPECT_NE(Node("a1")->flags & kNodeVisible, 0) << "under a shown chain";
+}
+
 TEST_F(TreeOpsTest, EnumerationOfAnEmptyTreeCallsNothing) {
     Make();
     static int calls = 0;
