@@ -528,6 +528,8 @@ uiGraphNode* _ui_graph_next_sibling(uiGraphNode*);
 uiGraphNode* _ui_graph_prev_sibling(uiGraphNode*);
 uiGraphNode* _ui_graph_next_node(uiGraphNode*);
 uiGraphNode* _ui_graph_prev_node(uiGraphNode*);
+// Appends a node to a growable array of nodes; a null one is left out.
+void _ui_graph_append_pointer(std::vector<uiGraphNode*>* array, uiGraphNode* pointer);
 int _ui_graph_get_visible_nodes(uiGraphTop*, uiGraphNode*** out);
 // The names of the selected nodes in selection order; the caller owns the array.
 int _ui_graph_get_selected_nodes(uiGraphTop*, std::vector<std::string>* names, int* count);
