@@ -833,7 +833,7 @@ int SetImePosition(DBHandle zgl, ui_krn_args* arguments) {
 }
 
 bool PointerAction(int action) {
-    return action == UI_MOVE_ACTION || action == UI_ENTER_ACTION ||
+    return action == UI_MOVE_ACTION || action == UI_ENTER_ACTION || action == UI_KEY_ACTION ||
            (action >= UI_LBUTTON_ARM_ACTION && action <= UI_RBUTTON_DBLCLK_ACTION);
 }
 
@@ -843,7 +843,7 @@ int ReplayAction(DBHandle zgl, ui_krn_args* arguments) {
     if (PointerAction(action)) {
         const int x = peek.cursor.next_int();
         const int y = peek.cursor.next_int();
-        return surface_replay_pointer(zgl, action, x, y);
+        return zglwin::replay_at(zgl, action, x, y);
     }
     if (action == UI_DRAG_ACTION) {
         const intptr_t item = peek.cursor.next_word();
