@@ -674,9 +674,16 @@ int Realize(DBHandle zgl) {
     return 0;
 }
 
+// A transparent child, or one with a view of its own, shows again over what lies under it now.
+void ChildRestacked(DBHandle zgl, DBHandle child, uiView* view) {
+    if (view != nullptr && (Int(child, kBackgroundColor) == 255 || OwnView(zgl, child))) {
+        _ui_view_invalidate(view, nullptr);
+    }
+}
+
 const SurfaceKind kKind = {
     "ZGLWindow", "zglwin", Available, OwnView, Realize, SysCreateChildView, SysDestroyChildView,
-    SysRestackChildView, nullptr, nullptr, "%s: AddComponent: New component class is NULL",
+    SysRestackChildView, nullptr, nullptr, "%s: AddComponent: New component class is NULL", ChildRestacked,
 };
 
 // ---------------------------------------------------------------- sizes
