@@ -325,11 +325,11 @@ int tree_child_nursery(DBHandle tree, DBHandle child, void** nursery) {
     if (_ui_krn_is_realized(tree) != 1) {
         tree_realize_again(tree, data);
     }
-    // The scroll bars live in the tree window.
+    // The scroll bars keep the nursery the Tree's superclass gives them.
     for (int bar = 0; bar < 3; ++bar) {
         if (tree_scroll_bar(tree, bar) == child) {
-            *nursery = NativePart(tree, 1);
-            return 0;
+            const ui_inst_methods& up = tree_inherited_methods();
+            return up.get_nursery != nullptr ? up.get_nursery(tree, child, nursery) : 0;
         }
     }
     const TreeCellComponent* entry = EntryOf(data, child);
