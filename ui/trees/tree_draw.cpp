@@ -96,12 +96,13 @@ void DrwNodeText(uiGC* gc, const uiGraphTop* g, DBHandle font, int32_t colour, c
     _ui_richtext_draw(text.c_str(), nullptr, tree_text_flags(g), font, &rect, 0, 3, gc);
 }
 
-void DrwText(uiGC* gc, DBHandle font, int32_t colour, const std::u16string& text, int x, int y, int width, int height) {
+void DrwText(uiGC* gc, DBHandle font, int32_t colour, const std::u16string& text, int x, int y, int width, int height,
+             uint32_t text_flags = 0) {
     if (text.empty() || width <= 0) {
         return;
     }
     _ui_gfx_set_foreground(gc, colour);
-    _ui_gfx_draw_text(text.c_str(), 0, font, {x, y}, {width, height}, 0, gc);
+    _ui_gfx_draw_text(text.c_str(), text_flags, font, {x, y}, {width, height}, 0, gc);
 }
 
 // A cell's rich or HTML text from the box's top left; pieces wholly outside the box are left out.
@@ -748,7 +749,11 @@ int _ui_tree_draw_attr_row(TreeDrawContext* context, uiGC* gc, int draw_focus, u
                 if (flags != 0) {
                     DrwCellText(gc, font, flags, colour, label, {text_x, text_y, shown_width, size.height});
                 } else {
-                    DrwText(gc, font, colour, label, text_x, text_y, shown_width, size.height);
+                    // A cell with a link, or a node asking for the link decoration, shows it underlined.
+                    const bool link = (cell->link != nullptr && cell->link[0] != '\0') ||
+                                      (n->detail()->extra().font_style & UI_FONT_UNDERLINED) != 0;
+                    DrwText(gc, font, colour, label, text_x, text_y, shown_width, size.height,
+                            link ? UI_TEXT_UNDERLINE : 0);
                 }
             }
             if (focused) {

@@ -808,20 +808,23 @@ int tree_area_redraw_node(uiGraphTop* g, uiGraphNode* node, const int area[4]) {
     // Depth first in display order, with an explicit stack: a deep tree must not exhaust the call stack.
     std::vector<uiGraphNode*> pending{node};
     std::vector<uiGraphNode*> children;
-    while (!pending.empty()) {
+    // Each row of the display is one node reached by one link: more visits than that are a loop.
+    size_t visits = size_t(g->active_node_count) + size_t(g->active_link_count) + 1;
+    while (!pending.empty() && visits-- > 0) {
         uiGraphNode* n = pending.back();
         pending.pop_back();
-        if ((n->flags & kNodeVisible) == 0 || n->y == -1) {
+        if ((n->flags & kNodeVisible) == 0) {
             continue;
         }
         uiGraphLink* l = _ui_graph_parent_link(n);
-        if (n->y >= y2) {
+        if (n->y != -1 && n->y >= y2) {
             if (l != nullptr && g->link_in_area(g, l, area[0], y1, area[2], y2) != 0) {
                 _ui_graph_draw_link(g, l);
             }
             return 0;
         }
-        const bool hit = n->y + n->height > y1;
+        // A row not placed (a hidden root) draws nothing; its children are walked all the same.
+        const bool hit = n->y != -1 && n->y + n->height > y1;
         if (hit) {
             if (l != nullptr) {
                 _ui_graph_draw_link(g, l);
@@ -836,7 +839,7 @@ int tree_area_redraw_node(uiGraphTop* g, uiGraphNode* node, const int area[4]) {
         // parent's, so a link back up a loop is not followed.
         children.clear();
         for (uiGraphNode* c = _ui_graph_last_child(n); c != nullptr; c = _ui_graph_prev_sibling(c)) {
-            if (c->y != -1 && c->y <= n->y) {
+            if (c->y != -1 && n->y != -1 && c->y <= n->y) {
                 continue;
             }
             children.push_back(c);
