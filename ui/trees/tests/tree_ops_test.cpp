@@ -874,6 +874,34 @@ TEST_F(TreeOpsTest, ExpandingUnderACollapsedAncestorShowsNoChildren) {
     EXPECT_NE(Node("a1")->flags & kNodeVisible, 0) << "under a shown chain";
 }
 
+// A repaint of an area queues exactly the rows that cross it, also below a root that is not shown.
+TEST_F(TreeOpsTest, AnAreaRedrawQueuesTheRowsItCrosses) {
+    for (const int root_shown : {1, 0}) {
+        SCOPED_TRACE(root_shown);
+        TreeData* data = Make(std::string(" (t.TreeDisplayRoot ") + (root_shown != 0 ? "1" : "0") + ")");
+        ASSERT_EQ(Insert("r"), 0);
+        for (int i = 0; i < 40; ++i) {
+            ASSERT_EQ(Append(("n" + std::to_string(i)).c_str(), "r"), 0);
+        }
+        _ui_tree_expand_node(data, data->root, 0);
+        uiGraphTop* g = data->graph;
+        const uiGraphNode* first = Node("n20");
+        const uiGraphNode* last = Node("n24");
+        ASSERT_GT(last->y, first->y);
+        _ui_tree_begin_hold(data);
+        tree_area_redraw(g, 0, first->y, 500, last->y + last->height);
+        std::vector<std::string> queued;
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "n" + std::to_string(i);
+            if ((Node(name.c_str())->flags & kNodeQueued) != 0) {
+                queued.push_back(name);
+            }
+        }
+        _ui_tree_end_hold(data);
+        EXPECT_EQ(queued, (std::vector<std::string>{"n20", "n21", "n22", "n23", "n24"}));
+    }
+}
+
 TEST_F(TreeOpsTest, EnumerationOfAnEmptyTreeCallsNothing) {
     Make();
     static int calls = 0;
