@@ -48,15 +48,48 @@ constexpr int kCopyMode = 0;
 // What one operation draws with.
 enum class Tool { none, colours, mode, pen, brush };
 
-// One drawing call with its arguments read. The copies belong to the call: nothing is kept between
-// calls, so a drawing operation started from inside another finds nothing of the outer one's.
+// The copies of points, rectangles, arcs and image insets are made in one buffer of 16 elements per
+// kind, kept from its first use on; a copy of more, or one made while the kind's buffer is taken (a
+// second list of points, or a drawing operation started from inside another), gets a block of its own
+// that goes with the call.
+template <typename T> struct ScratchAllocator {
+    using value_type = T;
+    static constexpr size_t kKept = 16;
+    static inline T* kept = nullptr;
+    static inline bool taken = false;
+
+    ScratchAllocator() = default;
+    template <typename U> ScratchAllocator(const ScratchAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if (n <= kKept && !taken) {
+            if (kept == nullptr) {
+                kept = static_cast<T*>(::operator new(kKept * sizeof(T)));
+            }
+            taken = true;
+            return kept;
+        }
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t) {
+        if (p == kept) {
+            taken = false;
+            return;
+        }
+        ::operator delete(p);
+    }
+    template <typename U> bool operator==(const ScratchAllocator<U>&) const { return true; }
+};
+template <typename T> using Scratch = std::vector<T, ScratchAllocator<T>>;
+
+// One drawing call with its arguments read. The copies belong to the call: a drawing operation
+// started from inside another finds nothing of the outer one's.
 struct Call {
     int operation = 0;
-    std::vector<Point> points;
-    std::vector<Point> ends;
-    std::vector<uiRect> rects;
-    std::vector<uiImageInsets> insets;
-    std::vector<uiArc> arcs;
+    Scratch<Point> points;
+    Scratch<Point> ends;
+    Scratch<uiRect> rects;
+    Scratch<uiImageInsets> insets;
+    Scratch<uiArc> arcs;
     std::vector<const char*> names;
     std::vector<const char16_t*> texts;
     uiRect source{};
@@ -67,7 +100,7 @@ struct Call {
     int32_t second_colour = 0;
 };
 
-template <typename T> bool Copy(std::vector<T>* out, const void* from, int count) {
+template <typename T, typename A> bool Copy(std::vector<T, A>* out, const void* from, int count) {
     if (count < 1) {
         return false;
     }

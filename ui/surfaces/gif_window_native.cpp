@@ -141,7 +141,14 @@ void DrawFrame(DBHandle gif, const uiRect& rect, const uiRect& inner, uiGC* gc) 
             }
         }
     }
-    _ui_style_draw_part(gc, style, kFramePart, 0, &rect, nullptr, nullptr);
+    // Over the frame's strips only: an image reaching into them keeps its middle.
+    constexpr int kLeaveOut = 1;
+    plat::win::Hrgn strips = _ui_gfx_create_rect_region(&rect);
+    if (strips != nullptr && inner.width > 0 && inner.height > 0) {
+        _ui_gfx_combine_region_rect(&strips, &inner, kLeaveOut);
+    }
+    _ui_style_draw_part(gc, style, kFramePart, 0, &rect, nullptr, strips);
+    _ui_gfx_destroy_region(&strips);
 }
 
 } // namespace
@@ -152,9 +159,6 @@ void gifwin_draw(DBHandle gif, const uiRect& rect, uiGC* gc, bool with_frame) {
     const int right = Int(gif, k_RightDecorDim);
     const int bottom = Int(gif, k_BottomDecorDim);
     const uiRect inner{rect.x + left, rect.y + top, rect.width - left - right, rect.height - top - bottom};
-    if (with_frame && (left != 0 || top != 0 || right != 0 || bottom != 0)) {
-        DrawFrame(gif, rect, inner, gc);
-    }
     const int32_t background = Int(gif, kBackgroundColor);
     if (inner.width > 0 && inner.height > 0 && background != kNoColour && background != -1) {
         _ui_gfx_set_foreground(gc, background);
@@ -170,6 +174,9 @@ void gifwin_draw(DBHandle gif, const uiRect& rect, uiGC* gc, bool with_frame) {
         image.y = rect.y + (rect.height - size.height) / 2;
         image.gc = gc;
         _ui_image_draw(&image, UI_DRAW_ANIMATED);
+    }
+    if (with_frame && (left != 0 || top != 0 || right != 0 || bottom != 0)) {
+        DrawFrame(gif, rect, inner, gc);
     }
 }
 

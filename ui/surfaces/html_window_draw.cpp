@@ -412,12 +412,13 @@ int htmlwin_unrealize(DBHandle w) {
     return 0;
 }
 
-int htmlwin_draw_background(DBHandle w, DBHandle, const ui_krn_rect*, void* target, const ui_krn_point* offset, void*) {
+int htmlwin_draw_background(DBHandle w, DBHandle, const ui_krn_rect*, void* target, const ui_krn_point* offset,
+                            void* paint) {
     auto* gc = static_cast<uiGC*>(target);
     if (gc == nullptr) {
         return -1;
     }
-    htmlwin_draw_frame(w, gc, offset != nullptr ? -offset->x : 0, offset != nullptr ? -offset->y : 0);
+    htmlwin_draw_frame(w, gc, offset != nullptr ? -offset->x : 0, offset != nullptr ? -offset->y : 0, paint);
     return 0;
 }
 
@@ -428,7 +429,6 @@ int htmlwin_draw_foreground(DBHandle w, void* target, void* paint) {
         return -1;
     }
     const Areas a = CurrentAreas(w, true);
-    htmlwin_draw_frame(w, gc, -area.x, -area.y);
     for (const int index : {0, 1}) {
         if (const DBHandle bar = Bar(w, index); bar != DB_NULL_HANDLE && Int(bar, kVisible) != 0) {
             ui_krn_rect at{area.x + Int(bar, k_X), area.y + Int(bar, k_Y), Int(bar, k_Width), Int(bar, k_Height)};
@@ -600,7 +600,7 @@ int htmlwin_frame_state(DBHandle w, int part) {
     return focused ? _ui_focus_visual_state(w, Style(w), part) : 0;
 }
 
-void htmlwin_draw_frame(DBHandle w, uiGC* gc, int origin_x, int origin_y) {
+void htmlwin_draw_frame(DBHandle w, uiGC* gc, int origin_x, int origin_y, void* paint) {
     const int width = std::max(0, Int(w, k_Width)), height = std::max(0, Int(w, k_Height));
     const Areas a = CurrentAreas(w, false);
     const bool decorated = Int(w, k_LeftDecorDim) != 0 || Int(w, k_TopDecorDim) != 0 ||
@@ -616,7 +616,10 @@ void htmlwin_draw_frame(DBHandle w, uiGC* gc, int origin_x, int origin_y) {
     if (part >= 0 && _ui_style_has_part(Style(w), part, state) == 1) {
         _ui_style_draw_part(gc, Style(w), part, state, &rect, nullptr, nullptr);
     } else {
-        Fill(gc, 20, rect.x, rect.y, width, height);
+        const ui_krn_rect whole{rect.x, rect.y, width, height};
+        if (paint == nullptr || _ui_krn_parent_draw_background(w, &whole, gc, nullptr, paint) != 0) {
+            Fill(gc, 20, rect.x, rect.y, width, height);
+        }
     }
     if (Int(w, kBackgroundColor) != 255) {
         int32_t colour = _ui_style_get_bg_color(Style(w), kContentPart, state);

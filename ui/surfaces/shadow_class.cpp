@@ -262,15 +262,17 @@ int64_t PerMille(int32_t position, int32_t extent) {
     if (extent <= 0) {
         return 0;
     }
-    return std::clamp(int64_t(position) * 1000 / extent, int64_t(0), int64_t(1000));
+    return int64_t(position) * 1000 / extent;
 }
 
-// A recorded per-mille played over the extent, within the target.
+// A recorded per-mille played over the extent. The text comes from a trail: the product is taken in 128
+// bits and the place held within what a position can be.
 int32_t FromPerMille(const char* text, int32_t extent) {
     if (extent <= 0) {
         return 0;
     }
-    return int32_t(std::clamp(DecimalValue(text), int64_t(0), int64_t(1000)) * extent / 1000);
+    const __int128 place = __int128(DecimalValue(text)) * extent / 1000;
+    return int32_t(place > INT32_MAX ? INT32_MAX : place < INT32_MIN ? INT32_MIN : int64_t(place));
 }
 
 // ---------------------------------------------------------------- association

@@ -272,6 +272,9 @@ int drawarea_layout_child(const SurfaceKind& kind, DBHandle surface, DBHandle ch
     const DBHandle above = drawarea_list_child(surface, child, true);
     uiView* sibling = above != DB_NULL_HANDLE ? StackedView(kind, surface, above) : nullptr;
     kind.restack_child_view(surface, view, sibling, kind.own_view(surface, child) ? &rect : nullptr);
+    if (kind.child_restacked != nullptr) {
+        kind.child_restacked(surface, child, view);
+    }
     _ui_krn_child_overlap_notify(child, 0);
     return 0;
 }

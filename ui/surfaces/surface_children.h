@@ -41,6 +41,8 @@ struct SurfaceKind {
     void (*child_deleted)(DBHandle surface, int position) = nullptr;
     // The message of an AddComponent without a class, with "<class_label> AddComponent" for its %s.
     const char* no_class_message = "%s: New component class is NULL";
+    // Optional: the child's view was restacked.
+    void (*child_restacked)(DBHandle surface, DBHandle child, uiView* view) = nullptr;
 };
 
 inline constexpr int kSurfaceUnset = -32768;

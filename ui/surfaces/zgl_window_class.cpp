@@ -674,9 +674,16 @@ int Realize(DBHandle zgl) {
     return 0;
 }
 
+// A transparent child, or one with a view of its own, shows again over what lies under it now.
+void ChildRestacked(DBHandle zgl, DBHandle child, uiView* view) {
+    if (view != nullptr && (Int(child, kBackgroundColor) == 255 || OwnView(zgl, child))) {
+        _ui_view_invalidate(view, nullptr);
+    }
+}
+
 const SurfaceKind kKind = {
     "ZGLWindow", "zglwin", Available, OwnView, Realize, SysCreateChildView, SysDestroyChildView,
-    SysRestackChildView, nullptr, nullptr, "%s: AddComponent: New component class is NULL",
+    SysRestackChildView, nullptr, nullptr, "%s: AddComponent: New component class is NULL", ChildRestacked,
 };
 
 // ---------------------------------------------------------------- sizes
@@ -833,7 +840,7 @@ int SetImePosition(DBHandle zgl, ui_krn_args* arguments) {
 }
 
 bool PointerAction(int action) {
-    return action == UI_MOVE_ACTION || action == UI_ENTER_ACTION ||
+    return action == UI_MOVE_ACTION || action == UI_ENTER_ACTION || action == UI_KEY_ACTION ||
            (action >= UI_LBUTTON_ARM_ACTION && action <= UI_RBUTTON_DBLCLK_ACTION);
 }
 
@@ -843,7 +850,7 @@ int ReplayAction(DBHandle zgl, ui_krn_args* arguments) {
     if (PointerAction(action)) {
         const int x = peek.cursor.next_int();
         const int y = peek.cursor.next_int();
-        return surface_replay_pointer(zgl, action, x, y);
+        return zglwin::replay_at(zgl, action, x, y);
     }
     if (action == UI_DRAG_ACTION) {
         const intptr_t item = peek.cursor.next_word();

@@ -295,6 +295,21 @@ void TouchSend(DBHandle zgl, int action, uint32_t key, uint32_t state, int32_t x
 
 } // namespace
 
+int replay_at(DBHandle zgl, int action, int x, int y) {
+    constexpr int kMoveCursorOp = 2185;
+    const bool button = action >= UI_LBUTTON_ARM_ACTION && action <= UI_RBUTTON_DBLCLK_ACTION;
+    if (button || action == UI_KEY_ACTION) {
+        RaiseDialog(zgl);
+    }
+    const int result = _ui_krn_do_operation_v(zgl, kMoveCursorOp, x, y, 0);
+    Help(zgl, UI_HELP_INPUT);
+    if (button) {
+        // A played press is no second click of one played before.
+        presses = Presses{};
+    }
+    return result;
+}
+
 int zglwin_touch_event(DBHandle zgl, int phase_gesture, uint32_t time, uint32_t key, int32_t x, int32_t y,
                        int32_t distance, double angle) {
     (void)time;

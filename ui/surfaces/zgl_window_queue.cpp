@@ -435,7 +435,7 @@ int zglwin_read_trail_data(DBHandle zgl, intptr_t word1, intptr_t word2) {
         // The graphics window runs it: the player does not run it again.
         return -2;
     }
-    if (Int(zgl, kZGLCallbacks) == 0 && _ui_trail_tutorial_mode() != 0 && action != UI_KEY_ACTION) {
+    if (Int(zgl, kZGLCallbacks) == 0 && _ui_trail_tutorial_mode() != 0) {
         // A tutorial shows the pointer at the recorded point.
         _ui_krn_do_operation_v(zgl, kReplayActionOp, action, words[0], words[1]);
     }

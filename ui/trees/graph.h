@@ -322,6 +322,8 @@ struct uiGraphTop {
     int32_t node_block_initial = 50, node_block_increment = 50;
     int32_t node_block_count = 0, node_slot_count = 0, active_node_count = 0;
     uiGraphBlock* node_blocks = nullptr;
+    uiGraphBlock* last_node_block = nullptr; // new blocks go at the end of the list
+    bool deleting_all = false;               // the graph goes with its Tree: no cell to keep right
     // The walks read node records and links in the order they were taken and skip the details and
     // texts: each kind in pages of its own lies densely, so that a walk over a large graph streams
     // from memory instead of reading a little of every block's surroundings.
@@ -343,6 +345,7 @@ struct uiGraphTop {
     int32_t link_block_initial = 100, link_block_increment = 50;
     int32_t link_block_count = 0, link_slot_count = 0, active_link_count = 0;
     uiGraphBlock* link_blocks = nullptr;
+    uiGraphBlock* last_link_block = nullptr;
     uiGraphLink* free_links = nullptr;
     uiGraphLink* link_redraw = nullptr;
     int32_t link_redraw_count = 0;
@@ -525,6 +528,8 @@ uiGraphNode* _ui_graph_next_sibling(uiGraphNode*);
 uiGraphNode* _ui_graph_prev_sibling(uiGraphNode*);
 uiGraphNode* _ui_graph_next_node(uiGraphNode*);
 uiGraphNode* _ui_graph_prev_node(uiGraphNode*);
+// Appends a node to a growable array of nodes; a null one is left out.
+void _ui_graph_append_pointer(std::vector<uiGraphNode*>* array, uiGraphNode* pointer);
 int _ui_graph_get_visible_nodes(uiGraphTop*, uiGraphNode*** out);
 // The names of the selected nodes in selection order; the caller owns the array.
 int _ui_graph_get_selected_nodes(uiGraphTop*, std::vector<std::string>* names, int* count);

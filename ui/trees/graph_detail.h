@@ -3,6 +3,8 @@
 
 #include "ui/trees/graph.h"
 
+#include <string>
+
 char* graph_strdup(const char* s);
 char16_t* graph_wcsdup(const char16_t* s);
 // The nodes' and links' own texts (names, labels, help texts, style names) live in the graph's text
@@ -26,6 +28,19 @@ const char* graph_component_name(uiGraphTop* g);
 int graph_add_type_operation(uiGraphTop* g, const ui_tree_ntype_t* type);
 // The style index of a name (-1 unknown).
 int graph_style_index(uiGraphTop* g, const char* name);
+// Whether a text begins with the HTML marker (in any case).
+bool graph_text_is_html(const char16_t* text);
+// Appends the text as the component's rich text shows it: its symbol tokens become pictures.
+void graph_append_converted(uiGraphTop* g, const char16_t* text, std::u16string* out);
+// Clears the Tree's selected cell when it lies in the node about to go or in no node at all.
+void graph_forget_cell_selection(uiGraphTop* g, uiGraphNode* n);
+// The width and height of an image; false for none or an unknown one.
+bool graph_image_size(uiImage image, int* width, int* height);
+// What the node's style adds above and below its content: the node part's margins (at least one pixel
+// each), and the row part's when the node's own style defines it.
+int graph_node_height_margins(uiGraphTop* g, uiGraphNode* n);
+// Whether the style itself, not one it inherits from, defines the row background part.
+bool graph_style_has_row_background(int index);
 void graph_destroy_image(uiGraphTop* g, uiImage image);
 // Stops the image service telling the node of its image's changes (_ui_graph_watch_node_image).
 void graph_unwatch_node_image(uiGraphTop* g, uiGraphNode* n);

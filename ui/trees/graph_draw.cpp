@@ -219,10 +219,16 @@ void _ui_graph_measure_node(uiGraphTop* g, uiGraphNode* n, int* width, int* heig
         _ui_graph_get_node_label(g, n, &g->measure_label);
         g->measure_text(g, n, g->measure_label, &tw, &th);
     }
+    // The node's own image, when it has one and the Tree keeps an image column.
+    int image_width = 0, image_height = 0;
+    const uiImage image = n->detail()->extra().image;
+    if (image != kNoImage && (g->max_image_width > 0 || text)) {
+        graph_image_size(image, &image_width, &image_height);
+    }
     if (width != nullptr) {
         int w = tw;
-        if (g->max_image_width > 0 && n->detail()->extra().image != kNoImage) {
-            w += graph_scaled(4) + g->max_image_width;
+        if (g->max_image_width > 0 && image != kNoImage) {
+            w += graph_scaled(4) + std::max(image_width, g->max_image_width);
         } else if (g->max_image_width > 0 && n->detail()->type != nullptr && n->detail()->type->image_name != nullptr &&
                    n->detail()->type->second_image_name != nullptr) {
             w += graph_scaled(4) + g->max_image_width;
@@ -236,9 +242,8 @@ void _ui_graph_measure_node(uiGraphTop* g, uiGraphNode* n, int* width, int* heig
     int h = g->row_height;
     if (text) {
         n->detail()->text_height = th;
-        const int content = std::max({g->max_image_height, th, g->line_height});
-        // The classic look's node part has no margins: one pixel each side.
-        h = content + 1 + 1;
+        const int content = std::max({image_height, g->max_image_height, th, g->line_height});
+        h = content + graph_node_height_margins(g, n);
         h += h & 1;
         h = std::max(h, g->row_height);
     } else {
@@ -366,7 +371,7 @@ void _ui_graph_end_hold(uiGraphTop* g) {
     if ((g->flags & kGraphNotifyPending) != 0) {
         g->flags &= ~kGraphNotifyPending;
         if (g->current != nullptr) {
-            _ui_graph_make_node_visible(g, g->current, g->settings.auto_horz_scroll, 1);
+            _ui_graph_set_current_node(g, g->current, 1, 0);
         }
     }
 }
@@ -458,7 +463,8 @@ int _ui_graph_default_link_in_area(uiGraphTop* g, uiGraphLink* l, int x1, int y1
     const uiGraphNode* p = l->parent;
     const uiGraphNode* c = l->child;
     const int left = std::min(p->x, c->x), right = std::max(p->x + p->width, c->x + c->width);
-    const int top = std::min(p->y, c->y), bottom = std::max(p->y + p->height, c->y + c->height);
+    const uiGraphNode* lower = c->y > p->y ? c : p;
+    const int top = std::min(p->y, c->y), bottom = lower->y + lower->height;
     auto touches = [](int a, int b, int lo, int hi) {
         return (a >= lo && a <= hi) || (b >= lo && b <= hi) || (a <= lo && b >= hi);
     };
@@ -719,8 +725,8 @@ int _ui_graph_relayout(uiGraphTop* g) {
         g->extent_height = std::max(g->extent_height, g->walk_extent_height);
         g->flags |= kGraphExtentChanged;
     }
-    graph_flush_node_queue(g);
     graph_flush_link_queue(g);
+    graph_flush_node_queue(g);
     if (!was_held && g->layout_extent_known && g->node_redraw_fn == _ui_graph_default_node_redraw &&
         (g->flags & kGraphExtentPending) != 0 && g->hold_count == 0) {
         // The extents the layout found stand for the walk over every node that a shrink asks for.
@@ -821,9 +827,7 @@ int _ui_graph_set_current_node(uiGraphTop* g, uiGraphNode* n, int notify, int mo
         }
         return 1;
     }
-    if (n != nullptr && n != g->current) {
-        g->current = n;
-    }
+    // A node not shown does not become current: only the scroll of a shown current node is left.
     if (notify != 0 && visible && (n->flags & kNodeHiddenRow) == 0) {
         if (graph_held(g)) {
             g->flags |= kGraphNotifyPending;

@@ -37,11 +37,12 @@ uint32_t next_prime(uint32_t above) {
     return kLargestPrime;
 }
 
-// The newest block heads the list, so that growing stays constant time however many blocks there are.
-void append_block(uiGraphBlock** list, uiGraphBlock* block) {
-    block->sequence = *list != nullptr ? (*list)->sequence + 1 : 1;
-    block->next = *list;
-    *list = block;
+// The list keeps its last block, so that growing stays constant time however many blocks there are.
+void append_block(uiGraphBlock** list, uiGraphBlock** last, uiGraphBlock* block) {
+    block->sequence = *last != nullptr ? (*last)->sequence + 1 : 1;
+    block->next = nullptr;
+    (*last != nullptr ? (*last)->next : *list) = block;
+    *last = block;
 }
 
 // A record as a new block holds it: its detail, an empty ring, free-list links left to the caller.
@@ -88,7 +89,7 @@ bool grow_nodes(uiGraphTop* g) {
         records[i].queue_next = g->free_nodes;
         g->free_nodes = &records[i];
     }
-    append_block(&g->node_blocks, block);
+    append_block(&g->node_blocks, &g->last_node_block, block);
     ++g->node_block_count;
     g->node_slot_count += count;
     return true;
@@ -120,7 +121,7 @@ bool grow_links(uiGraphTop* g) {
         records[i].parent_next = g->free_links;
         g->free_links = &records[i];
     }
-    append_block(&g->link_blocks, block);
+    append_block(&g->link_blocks, &g->last_link_block, block);
     ++g->link_block_count;
     g->link_slot_count += count;
     return true;
@@ -592,8 +593,8 @@ uiGraphTop* _ui_graph_alloc_top(int initial_node_count) {
     g->type_hash = new uiGraphNodeType*[g->type_hash_size]();
     uiGraphNodeType* d = _ui_graph_alloc_node_type(g, "Default");
     d->flags |= kTypeDefault;
-    g->selection_policy = 3;
-    g->insert = _ui_graph_link_link_end;
+    _ui_graph_set_selpol(g, 3);
+    _ui_graph_set_childorder(g, 1);
     g->node_redraw_fn = _ui_graph_default_node_redraw;
     g->link_redraw_fn = _ui_graph_default_link_redraw;
     g->layout = _ui_graph_default_layout;
@@ -922,6 +923,9 @@ void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* 
         if (index != -1 && index != 0) {
             put(&uiGraphNodeExtras::style_name, AddTexts::take(&texts->style_name));
             put(&uiGraphNodeExtras::style_id, index);
+            if (graph_style_has_row_background(index)) {
+                n->flags |= kNodeOwnBackground;
+            }
         }
     }
     if (r->label != nullptr) {
@@ -1143,19 +1147,24 @@ bool _ui_graph_shows_children_mark(uiGraphTop* g, uiGraphNode* n) {
 }
 
 void _ui_graph_get_node_label(uiGraphTop* g, uiGraphNode* n, std::u16string* out) {
-    static constexpr std::u16string_view kHtmlMarker = u"<html>";
+    constexpr size_t kHtmlMarkerLength = 6;
     const char16_t* prefix = type_text(n, &uiGraphNodeType::prefix, "_ui_graph_get_node_prefix");
     const bool has_prefix = prefix != nullptr && prefix[0] != 0;
+    const char16_t* own_label = n->detail()->label;
+    // The type's texts join an HTML label as rich text, behind its marker.
+    const bool html = own_label != nullptr && g->settings.rich_text == 2 && graph_text_is_html(own_label);
     std::u16string& text = *out;
     text.clear();
-    if (n->detail()->label != nullptr) {
-        std::u16string_view label(n->detail()->label);
+    if (own_label != nullptr) {
+        std::u16string_view label(own_label);
         if (has_prefix) {
-            if (g->settings.rich_text == 2 && label.substr(0, kHtmlMarker.size()) == kHtmlMarker) {
-                text = kHtmlMarker;
-                label.remove_prefix(kHtmlMarker.size());
+            if (html) {
+                text = label.substr(0, kHtmlMarkerLength);
+                label.remove_prefix(kHtmlMarkerLength);
+                graph_append_converted(g, prefix, &text);
+            } else {
+                text += prefix;
             }
-            text += prefix;
         }
         text += label;
     } else {
@@ -1171,7 +1180,11 @@ void _ui_graph_get_node_label(uiGraphTop* g, uiGraphNode* n, std::u16string* out
     }
     const char16_t* append = type_text(n, &uiGraphNodeType::append, "_ui_graph_get_node_append");
     if (append != nullptr && append[0] != 0) {
-        text += append;
+        if (html) {
+            graph_append_converted(g, append, &text);
+        } else {
+            text += append;
+        }
     }
     if (_ui_graph_shows_children_mark(g, n)) {
         text += g->children_mark;
@@ -1263,6 +1276,7 @@ int _ui_graph_delete_node(uiGraphTop* g, uiGraphNode* n) {
         graph_destroy_image(g, e->image);
         e->image = kNoImage;
     }
+    graph_forget_cell_selection(g, n);
     if (g->current == n) {
         if (uiGraphNode* next = sibling_or_parent_for_current(n)) {
             _ui_graph_set_current_node(g, next, 0, 0);
@@ -1302,6 +1316,7 @@ int _ui_graph_delete_node(uiGraphTop* g, uiGraphNode* n) {
 
 int _ui_graph_delete_graph(uiGraphTop* g) {
     g->current = nullptr;
+    g->deleting_all = true;
     ++g->hold_count;
     for (uiGraphNode* n = g->header.queue_next; n != &g->header;) {
         uiGraphNode* next = n->queue_next;
@@ -1316,6 +1331,30 @@ int _ui_graph_delete_graph(uiGraphTop* g) {
     return 1;
 }
 
+namespace {
+
+// Frees the blocks of one kind; a block of another kind is reported and stays in the list.
+void free_blocks(uiGraphBlock** list, uiGraphBlock** last, int32_t kind, int32_t* block_count,
+                 int32_t* slot_count, const char* wrong_kind) {
+    uiGraphBlock** at = list;
+    *last = nullptr;
+    while (*at != nullptr) {
+        uiGraphBlock* b = *at;
+        if (b->kind != kind) {
+            _ui_msg_error(4, "%s", wrong_kind);
+            *last = b;
+            at = &b->next;
+            continue;
+        }
+        *at = b->next;
+        --*block_count;
+        *slot_count -= b->record_count;
+        delete b;
+    }
+}
+
+} // namespace
+
 void _ui_graph_free_top(uiGraphTop** pointer) {
     uiGraphTop* g = *pointer;
     if (g == nullptr) {
@@ -1329,18 +1368,13 @@ void _ui_graph_free_top(uiGraphTop** pointer) {
     for (uiGraphNode* n = g->header.queue_next; g->watched_images > 0 && n != &g->header; n = n->queue_next) {
         graph_unwatch_node_image(g, n);
     }
-    for (uiGraphBlock* b = g->node_blocks; b != nullptr;) {
-        uiGraphBlock* next = b->next;
-        delete b;
-        b = next;
-    }
+    free_blocks(&g->node_blocks, &g->last_node_block, 1, &g->node_block_count, &g->node_slot_count,
+                "free_node_block: Block not of type Node");
     g->free_nodes = nullptr;
-    for (uiGraphBlock* b = g->link_blocks; b != nullptr;) {
-        uiGraphBlock* next = b->next;
-        delete b;
-        b = next;
-    }
+    free_blocks(&g->link_blocks, &g->last_link_block, 2, &g->link_block_count, &g->link_slot_count,
+                "free_link_block: Block not of type Link");
     g->free_links = nullptr;
+    // The types' records go without the type release, which would move nodes of blocks freed above.
     while (g->types != nullptr) {
         uiGraphNodeType* t = g->types;
         g->types = t->next;

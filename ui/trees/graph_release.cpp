@@ -117,7 +117,7 @@ int graph_commit_moves(uiGraphTop* g) {
             n->y = n->new_y;
         }
     }
-    return laid_out_before ? 1 : 0;
+    return _ui_graph_hold_layout(g, laid_out_before ? 1 : 0);
 }
 
 void graph_remeasure_type(uiGraphNodeType* t) {
@@ -147,7 +147,7 @@ int unlink_node_type(uiGraphNodeType* t) {
             return 1;
         }
     }
-    _ui_msg_info(4, "unlink_node_type: uiGraphNodeType %s not on queue", t->name);
+    _ui_msg_info(4, "unlink_node_type: uiGraphNodeType %%x%x not on queue", unsigned(uintptr_t(t)));
     return 0;
 }
 

@@ -283,7 +283,8 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
     if ((n->flags & kNodeRowColoursChanged) != 0) {
         n->flags &= ~kNodeRowColoursChanged;
         set_flag(n, kNodeOwnBackground,
-                 graph_real_colour(e->row_background) || (n->flags & kNodeHighlightWholeRow) != 0);
+                 graph_real_colour(e->row_background) || (n->flags & kNodeHighlightWholeRow) != 0 ||
+                     graph_style_has_row_background(e->style_id));
     }
     graph_push_node_redraw(g, n);
     if (!graph_held(g)) {
@@ -367,6 +368,12 @@ const int32_t* _ui_graph_symbol_image_size(uiGraphTop* g) {
     return size;
 }
 
+void _ui_graph_append_pointer(std::vector<uiGraphNode*>* array, uiGraphNode* pointer) {
+    if (pointer != nullptr) {
+        array->push_back(pointer);
+    }
+}
+
 int _ui_graph_get_visible_nodes(uiGraphTop* g, uiGraphNode*** out) {
     if (g->visible_nodes.empty()) {
         uiGraphNode* first = g->first_visible != nullptr ? g->first_visible(g) : nullptr;
@@ -384,11 +391,9 @@ int _ui_graph_get_visible_nodes(uiGraphTop* g, uiGraphNode*** out) {
             last = after;
         }
         for (uiGraphNode* n = first; n != nullptr && n != last; n = _ui_graph_next_node(n)) {
-            g->visible_nodes.push_back(n);
+            _ui_graph_append_pointer(&g->visible_nodes, n);
         }
-        if (last != nullptr) {
-            g->visible_nodes.push_back(last);
-        }
+        _ui_graph_append_pointer(&g->visible_nodes, last);
     }
     *out = g->visible_nodes.data();
     return static_cast<int>(g->visible_nodes.size());

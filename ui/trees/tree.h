@@ -186,6 +186,9 @@ struct TreeData {
     // What the layout reads beside the graph.
     DBHandle component = DB_NULL_HANDLE;
     int32_t child_indent = 3;
+    // Within one layout walk: the parent whose children's widest measure was found, and that width.
+    const uiGraphNode* auto_indent_parent = nullptr;
+    int32_t auto_indent = 0;
     int32_t attr_layout_running = 0;
     // The font of a row layout, read once for all its rows; outside a layout each measure reads it.
     DBHandle layout_font = DB_NULL_HANDLE;
@@ -333,6 +336,16 @@ void tree_rows_stand_through_realize(TreeData*, bool stand);
 bool tree_expands_in_layout(TreeData*, uiGraphNode* n);
 uiGraphNode* tree_first_visible_node(uiGraphTop*);
 int tree_area_redraw(uiGraphTop*, int x1, int y1, int x2, int y2);
+// Queues the node's row and those below it that the area {x1, y1, x2, y2} shows, with the links up to
+// them; 0 once a row below the area was reached.
+int tree_area_redraw_node(uiGraphTop*, uiGraphNode*, const int area[4]);
+// The deepest node reached from the node by following, level by level, the last shown child whose row
+// starts above the view's top.
+uiGraphNode* tree_top_node_from(uiGraphTop*, uiGraphNode*);
+// The widest measure among the node and its siblings under its first parent (the node's own for the
+// root): the indent of their children when TreeChildIndent is negative.
+int tree_auto_indent(uiGraphTop*, uiGraphNode*);
+const uiGraphNode* tree_previous_placed_sibling(const uiGraphLink*);
 TreeColumn* tree_column_at_width(TreeData*, int width);
 // The Tree's layout after a size change: scroll bars, sash, panes.
 // _ListItemHeight: the top decoration and the header row.
@@ -394,7 +407,15 @@ int _ui_tree_ancestors_expanded(uiGraphNode*);
 int _ui_tree_is_ancestor(uiGraphNode* candidate, uiGraphNode* node);
 uiGraphNode* _ui_tree_first_parent(uiGraphNode*);
 // Puts a tree node on the row redraw queue (marked), unless it is marked already.
-void tree_queue_row(TreeData*, uiTreeNode*);
+// Queues the row for the attribute window: the former queue head; null when it was queued already, the
+// graph when there is no attribute window or the row is hidden.
+void* tree_queue_row(TreeData*, uiTreeNode*);
+// The check images from `Unselected_image`, `Selected_image` and `Dont_care_image` (the check
+// button's own for an empty name), kept in the graph with the box size: the unchecked image's, or with
+// `largest` the largest of the three.
+void tree_find_check_images(DBHandle tree, uiGraphTop* g, bool largest);
+// Measures the node again: its cached width cleared, the node-changed callback run, a shown node queued.
+int tree_remeasure_node(uiGraphTop* g, uiGraphNode* n);
 // Takes a tree node off the row redraw queue; the consistency of its mark is reported.
 void tree_unqueue_row(TreeData*, uiTreeNode*);
 

@@ -317,6 +317,22 @@ char16_t* WideOrEmpty(const char16_t* s) {
 
 } // namespace
 
+namespace {
+
+// One cell attribute read as a node request (operation 5, the cell attribute only).
+int InquireCell(DBHandle component, const char* node, const char* column, int attribute, void* out) {
+    uiGraphNodeRequest r;
+    r.name = node;
+    r.column = column;
+    r.cell_attribute = attribute;
+    r.value = out;
+    r.operation = 5;
+    r.mask = 2048;
+    return tree_inquire_node(component, &r);
+}
+
+} // namespace
+
 int tree_cell_inquire(DBHandle component, const char* node, const char* column, const TreeCellPair* pairs,
                       int count) {
     CellTarget target;
@@ -330,13 +346,17 @@ int tree_cell_inquire(DBHandle component, const char* node, const char* column, 
         case kLabel:
         case kHelpText: {
             const char16_t* text = nullptr;
-            _ui_tree_get_cell_attr(target.data, target.node, target.column, attribute, &text);
+            if (InquireCell(component, node, column, attribute, &text) != 0) {
+                return -1;
+            }
             *static_cast<char16_t**>(out) = WideOrEmpty(text);
             break;
         }
         case k_Link: {
             const char* text = nullptr;
-            _ui_tree_get_cell_attr(target.data, target.node, target.column, attribute, &text);
+            if (InquireCell(component, node, column, attribute, &text) != 0) {
+                return -1;
+            }
             *static_cast<char**>(out) = graph_strdup(text != nullptr ? text : "");
             break;
         }
@@ -344,7 +364,9 @@ int tree_cell_inquire(DBHandle component, const char* node, const char* column, 
         case kForegroundColor:
         case kBackgroundColor:
         case kFontStyle:
-            _ui_tree_get_cell_attr(target.data, target.node, target.column, attribute, out);
+            if (InquireCell(component, node, column, attribute, out) != 0) {
+                return -1;
+            }
             break;
         case kComponent: {
             const DBHandle placed = _ui_tree_cell_component(component, node, column);

@@ -10,6 +10,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
@@ -149,6 +150,33 @@ void tree_release_node_type_images(DBHandle tree) {
 
 } // namespace
 
+void tree_find_check_images(DBHandle tree, uiGraphTop* g, bool largest) {
+    const struct {
+        int attribute;
+        const char* fallback;
+        uiImage* image;
+    } images[] = {{kUnselected_image, "UI CheckButton unsel image", &g->check_unchecked},
+                  {kSelected_image, "UI CheckButton sel image", &g->check_checked},
+                  {kDont_care_image, "UI CheckButton mv image", &g->check_third}};
+    int width = 0, height = 0;
+    for (const auto& c : images) {
+        const auto* given = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, c.attribute));
+        const char* name = given != nullptr && given[0] != '\0' ? given : c.fallback;
+        const DBHandle image = _ui_image_load(name, _ui_krn_get_search_id(tree)) == 0 ? _ui_krn_image_handle(name)
+                                                                                     : DB_NULL_HANDLE;
+        *c.image = image != DB_NULL_HANDLE ? uiImage(uint32_t(image)) : kNoImage;
+        int32_t w = 0, h = 0;
+        if ((largest || c.image == &g->check_unchecked) && image != DB_NULL_HANDLE &&
+            _ui_krn_image_get_info(image, &w, &h, nullptr, nullptr, nullptr) == 0) {
+            width = std::max(width, int(w));
+            height = std::max(height, int(h));
+        }
+    }
+    // Without an image to measure the box keeps the check button's size.
+    g->check_width = width > 0 ? width : 13;
+    g->check_height = height > 0 ? height : 13;
+}
+
 int _uiGraphCreate(DBHandle component, TreeData* data) {
     uiGraphSettings s;
     s.initial_node_num = std::max(50, CrtInt(component, kTreeInitialNodeNum));
@@ -174,6 +202,10 @@ int _uiGraphCreate(DBHandle component, TreeData* data) {
     if (s.link_style == 1) {
         g->link_redraw_fn = NoLinks;
     }
+    if (g->check_boxes != 0) {
+        tree_find_check_images(component, g, false);
+    }
+    g->max_image_height = std::max(g->check_height, _ui_graph_symbol_image_size(g)[1]);
     if (CrtInt(component, kImageWidth) > 0) {
         g->max_image_width = graph_scaled(CrtInt(component, kImageWidth));
     }

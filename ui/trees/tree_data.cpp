@@ -135,18 +135,20 @@ uiTreeNode* _ui_tree_node_tree_alloc(TreeData* data, uiGraphNode* node) {
     return t;
 }
 
-void tree_queue_row(TreeData* data, uiTreeNode* t) {
+void* tree_queue_row(TreeData* data, uiTreeNode* t) {
     if ((t->flags & kTreeNodeRedraw) != 0) {
-        return;
+        return nullptr;
     }
     // Only the attribute window has rows of its own to draw; a hidden row draws none.
     if ((data->layout_flags & kTreeAttrWindow) == 0 || (t->node != nullptr && (t->node->flags & kNodeHiddenRow) != 0)) {
-        return;
+        return data->graph;
     }
+    uiTreeNode* head = data->redraw_queue;
     t->flags |= kTreeNodeRedraw;
-    t->next = data->redraw_queue;
+    t->next = head;
     data->redraw_queue = t;
     ++data->redraw_count;
+    return head;
 }
 
 // Off the queue, walked from its head; the record's mark must agree with where it was found.

@@ -10,12 +10,14 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/events/focus/focus_events.h"
+#include "ui/trees/graph_detail.h"
 #include "ui/trees/tree_cell_components.h"
 #include "ui/trees/tree_ops_detail.h"
 #include "ui/trees/tree_slots.h"
@@ -27,6 +29,7 @@
 #include "ui/native/text/richtext.h"
 
 #include <algorithm>
+#include <cstring>
 
 DBHandle tree_font(DBHandle tree) {
     DBHandle font = DB_NULL_HANDLE;
@@ -49,6 +52,7 @@ constexpr int kDotted = 1;
 // Table colours the classic look uses where a style gives none.
 constexpr int kWindow = 22, kWindowText = 21, kFace = 17, kLight = 16, kShadow = 18;
 constexpr int kSelection = 4, kSelectionText = 15, kInactiveSelection = 7;
+constexpr int kAttrRowPart = 83;
 
 int DrwS(int pixels) {
     return graph_scaled(pixels);
@@ -92,12 +96,13 @@ void DrwNodeText(uiGC* gc, const uiGraphTop* g, DBHandle font, int32_t colour, c
     _ui_richtext_draw(text.c_str(), nullptr, tree_text_flags(g), font, &rect, 0, 3, gc);
 }
 
-void DrwText(uiGC* gc, DBHandle font, int32_t colour, const std::u16string& text, int x, int y, int width, int height) {
+void DrwText(uiGC* gc, DBHandle font, int32_t colour, const std::u16string& text, int x, int y, int width, int height,
+             uint32_t text_flags = 0) {
     if (text.empty() || width <= 0) {
         return;
     }
     _ui_gfx_set_foreground(gc, colour);
-    _ui_gfx_draw_text(text.c_str(), 0, font, {x, y}, {width, height}, 0, gc);
+    _ui_gfx_draw_text(text.c_str(), text_flags, font, {x, y}, {width, height}, 0, gc);
 }
 
 // A cell's rich or HTML text from the box's top left; pieces wholly outside the box are left out.
@@ -134,6 +139,45 @@ bool HasFocus(DBHandle tree) {
     const TreeWindow* w = tree_window_of(tree);
     const uiView* focus = _ui_view_get_focus();
     return w != nullptr && focus != nullptr && (focus == w->nodes || focus == w->attr);
+}
+
+// A highlight in the style's part for the state; without that part in the look, a selected item or
+// cell gets the selection colour (inactive for state 2) instead.
+void Highlight(uiGC* gc, DBHandle tree, int part, int state, const uiRect& r, bool selected) {
+    if (r.width <= 0 || r.height <= 0) {
+        return;
+    }
+    const int style = StyleOf(tree);
+    if (_ui_style_has_part(style, part, state) != 0) {
+        _ui_style_draw_part(gc, style, part, state, &r, nullptr, nullptr);
+    } else if (selected) {
+        Fill(gc, state == 2 ? kInactiveSelection : kSelection, r.x, r.y, r.width, r.height);
+    }
+}
+
+// Whether a state's highlight is drawn: always for a selected item, else when the look has it.
+bool Highlighted(DBHandle tree, int part, int state, bool selected) {
+    return state != 0 && (selected || _ui_style_has_part(StyleOf(tree), part, state) != 0);
+}
+
+// The text colour of a highlighted or disabled item in the style's part; the fallback colours go with
+// the selection colour the look without that part gets.
+int32_t PartTextColour(DBHandle tree, int part, int state, bool selected, int32_t tree_foreground) {
+    const int style = StyleOf(tree);
+    if (_ui_style_has_part(style, part, state) != 0) {
+        const int32_t c = _ui_style_get_fg_color(style, part, state);
+        if (Real(c)) {
+            return c;
+        }
+    }
+    if (state == 4) {
+        const int32_t c = _ui_style_get_fg_color(style, part, 4);
+        return Real(c) ? c : kDisabledText;
+    }
+    if (selected && state != 0) {
+        return state == 2 ? kWindowText : kSelectionText;
+    }
+    return tree_foreground;
 }
 
 // The expander: the style's part, or a classic box with a plus or a minus.
@@ -195,14 +239,20 @@ DBHandle tree_styled_font(DBHandle font, int32_t font_style) {
 
 int32_t tree_node_text_colour(DBHandle tree, const uiGraphNode* n, int state, int32_t tree_foreground) {
     const bool sensitive = DrwInt(tree, kSensitive) != 0 && (n->flags & kNodeSensitive) != 0;
-    if (!sensitive) {
-        const int32_t c = _ui_style_get_fg_color(StyleOf(tree), 174, 4);
-        return Real(c) ? c : kDisabledText;
+    const int s = sensitive ? state : 4;
+    const bool selected = (n->flags & kNodeSelected) != 0;
+    const int32_t own = n->detail()->extra().foreground;
+    if (sensitive && !selected && Real(own)) {
+        return own;
     }
-    if ((n->flags & kNodeSelected) != 0 && state != 0) {
-        return state == 2 ? kWindowText : kSelectionText;
+    // The Tree's own colour where the look gives the state no colour of its own.
+    const int style = StyleOf(tree);
+    if (s != 4 && Real(tree_foreground) &&
+        (s == 0 || (_ui_style_has_part(style, 174, s) != 0 &&
+                    _ui_style_get_fg_color(style, 174, s) == _ui_style_get_fg_color(style, 174, 0)))) {
+        return tree_foreground;
     }
-    return Real(n->detail()->extra().foreground) ? n->detail()->extra().foreground : tree_foreground;
+    return PartTextColour(tree, 174, s, selected, tree_foreground);
 }
 
 int tree_row_state(DBHandle tree, uiGraphNode* n, int has_focus, int draw_focus) {
@@ -479,12 +529,18 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
     const int top = n->y - g->y_offset;
     const int pane = std::max(g->window_width, g->extent_width);
     // 1. The row.
+    const bool selected = (n->flags & kNodeSelected) != 0;
     if (whole_row || (n->flags & kNodeOwnBackground) != 0) {
         if (Real(n->detail()->extra().row_background)) {
             Fill(gc, n->detail()->extra().row_background, 0, top, pane, n->height);
         }
-        if (whole_row && state != 0 && (n->flags & kNodeSelected) != 0) {
-            Fill(gc, state == 2 ? kInactiveSelection : kSelection, 0, top, pane, n->height);
+        // The row part of the node's own style, in the row's state.
+        if (const int own = n->detail()->extra().style_id; graph_style_has_row_background(own)) {
+            const uiRect row{0, top, pane, n->height};
+            _ui_style_draw_part(gc, own, 173, state, &row, nullptr, nullptr);
+        }
+        if (whole_row && Highlighted(tree, 174, state, selected)) {
+            Highlight(gc, tree, 174, state, uiRect{0, top, pane, n->height}, selected);
         }
     }
     // 2. The colour strip, framed in the grid colour.
@@ -504,7 +560,12 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
     if (g->check_boxes != 0 && (n->flags & kNodeCheckVisible) != 0) {
         const bool mixed = (n->flags & kNodeDontCare) != 0;
         const bool checked = (n->flags & kNodeChecked) != 0;
-        const char* image = mixed ? "UI CheckButton mv image" : (checked ? "UI CheckButton sel image" : "UI CheckButton unsel image");
+        const uiImage check = mixed ? g->check_third : (checked ? g->check_checked : g->check_unchecked);
+        const char* found = check != kNoImage ? _ui_krn_image_name(DBHandle(uint32_t(check))) : nullptr;
+        const char* image = found != nullptr ? found
+                            : mixed           ? "UI CheckButton mv image"
+                            : checked         ? "UI CheckButton sel image"
+                                              : "UI CheckButton unsel image";
         const int part = mixed ? 6 : (checked ? 5 : 4);
         const uiRect box{x, top + (n->height - g->check_height) / 2, g->check_width, g->check_height};
         _ui_style_draw_image(gc, StyleOf(tree), part, sensitive && (n->flags & kNodeCheckSensitive) != 0 ? 0 : 4, image, 0, &box);
@@ -530,9 +591,8 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
     if (Real(n->detail()->extra().background)) {
         Fill(gc, n->detail()->extra().background, x, ty, tw + 2, text_height);
     }
-    const bool selected = (n->flags & kNodeSelected) != 0;
-    if (!whole_row && selected && state != 0) {
-        Fill(gc, state == 2 ? kInactiveSelection : kSelection, x, ty, tw + 2, text_height);
+    if (!whole_row && Highlighted(tree, 174, state, selected)) {
+        Highlight(gc, tree, 174, state, uiRect{x, ty, tw + 2, text_height}, selected);
     }
     const int32_t colour = tree_node_text_colour(tree, n, state, w->foreground);
     DrwNodeText(gc, g, tree_node_font(tree_font(tree), n), colour, text, x + 1, ty, tw + 1);
@@ -600,7 +660,7 @@ int _ui_tree_draw_attr_background(TreeDrawContext* context, int with_columns, ui
     return 0;
 }
 
-int _ui_tree_draw_attr_row(TreeDrawContext* context, uiGC* gc, int, uiTreeNode* row) {
+int _ui_tree_draw_attr_row(TreeDrawContext* context, uiGC* gc, int draw_focus, uiTreeNode* row) {
     TreeWindow* w = context->window;
     TreeData* data = w->data;
     const uiGraphTop* g = data->graph;
@@ -610,6 +670,20 @@ int _ui_tree_draw_attr_row(TreeDrawContext* context, uiGC* gc, int, uiTreeNode* 
     if ((n->flags & kNodeOwnBackground) != 0 && Real(n->detail()->extra().row_background)) {
         Fill(gc, n->detail()->extra().row_background, 0, top, data->pane_width, n->height);
     }
+    // The row's state: hot while hovered or holding the pointer cell.
+    const bool focus = HasFocus(tree);
+    const bool sensitive = DrwInt(tree, kSensitive) != 0 && (n->flags & kNodeSensitive) != 0;
+    const bool selected = (n->flags & kNodeSelected) != 0;
+    const bool hot = sensitive && (g->last_entered == n || g->pointer_node == n);
+    const int selected_state = focus || DrwInt(tree, kSelectionVisible) != 0 ? 6 : 2;
+    const int row_state = !sensitive ? (selected ? 2 : 0) : selected ? (hot ? 5 : selected_state) : (hot ? 1 : 0);
+    const bool by_cell = DrwInt(tree, kSelectByCell) != 0;
+    const bool whole_row = !by_cell && ((n->flags & kNodeHighlightWholeRow) != 0 || DrwInt(tree, kHighlightStyle) == 0);
+    if (whole_row && Highlighted(tree, kAttrRowPart, row_state, selected)) {
+        Highlight(gc, tree, kAttrRowPart, row_state, uiRect{0, top, data->pane_width, n->height}, selected);
+    }
+    const auto* sel_node = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeCellSelNode));
+    const auto* sel_column = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeCellSelCol));
     int x = -data->h_offset;
     for (TreeColumn* c = data->columns.next; c != &data->columns; c = c->next) {
         if ((c->flags & (kColumnVisible | kColumnDefault)) != kColumnVisible) {
@@ -624,33 +698,67 @@ int _ui_tree_draw_attr_row(TreeDrawContext* context, uiGC* gc, int, uiTreeNode* 
             if (cell != nullptr && Real(cell->background)) {
                 Fill(gc, cell->background, x, top, c->width_pixels, n->height);
             }
-            if (cell != nullptr && cell->label != nullptr && cell->label[0] != 0) {
-                const std::u16string label = cell->label;
-                const DBHandle font = tree_styled_font(tree_font(tree), cell->font_style);
-                const uint32_t flags = tree_text_flags(g);
-                ui_text_size size{0, 0};
+            const bool cell_sensitive = sensitive && (cell == nullptr || cell->sensitive != 0);
+            const bool cell_selected = by_cell ? _ui_tree_cell_is_highlighted(data, n, c) != 0 : selected;
+            const bool cell_hot = by_cell ? (g->pointer_node == n && g->pointer_column == c) : hot;
+            const bool focused = focus && draw_focus != 0 && sel_node != nullptr && sel_column != nullptr &&
+                                 std::strcmp(sel_node, n->detail()->name) == 0 && std::strcmp(sel_column, c->name) == 0;
+            int state = 0;
+            if (cell_selected) {
+                state = cell_hot && cell_sensitive ? 5 : (by_cell ? selected_state : row_state);
+            } else {
+                state = cell_hot && cell_sensitive ? 1 : (focused ? 3 : 0);
+            }
+            const bool has_label = cell != nullptr && cell->label != nullptr && cell->label[0] != 0;
+            const std::u16string label = has_label ? std::u16string(cell->label) : std::u16string();
+            const DBHandle font = tree_styled_font(tree_font(tree), cell != nullptr ? cell->font_style : 0);
+            const uint32_t flags = tree_text_flags(g);
+            ui_text_size size{0, 0};
+            if (has_label) {
                 if (flags != 0) {
                     _ui_richtext_extent(label.c_str(), nullptr, flags, font, &size);
                 } else {
                     _ui_text_extent(label.c_str(), int32_t(label.size()), 0, font, &size);
                 }
-                const int free = std::max(0, available - size.width);
-                const int shift = c->justification == 3 ? free : (c->justification == 2 ? free / 2 : 0);
-                const int highlighted = _ui_tree_cell_is_highlighted(data, n, c);
-                int32_t colour = w->foreground;
-                if (cell->sensitive == 0) {
-                    colour = kDisabledText;
-                } else if (highlighted == 0 && Real(cell->foreground)) {
-                    colour = cell->foreground;
-                } else if (highlighted == 0 && Real(c->foreground)) {
-                    colour = c->foreground;
+            }
+            const int free = std::max(0, available - size.width);
+            const int shift = c->justification == 3 ? free : (c->justification == 2 ? free / 2 : 0);
+            const int text_x = x + DrwS(1) + shift, text_y = top + (n->height - size.height) / 2;
+            const int shown_width = std::min(available, size.width);
+            // Behind the text: the whole cell by cell, else the text grown by a pixel each side.
+            if (!whole_row && Highlighted(tree, kAttrRowPart, state, cell_selected)) {
+                const uiRect behind = by_cell ? uiRect{x, top, c->width_pixels, n->height}
+                                              : uiRect{text_x - DrwS(1), text_y - DrwS(1), shown_width + 2 * DrwS(1),
+                                                       size.height + 2 * DrwS(1)};
+                Highlight(gc, tree, kAttrRowPart, state, behind, cell_selected);
+            }
+            if (has_label) {
+                int32_t colour = -1;
+                if (cell_sensitive && !cell_selected) {
+                    for (const int32_t candidate : {cell != nullptr ? cell->foreground : -1,
+                                                    n->detail()->extra().foreground, c->foreground}) {
+                        if (Real(candidate)) {
+                            colour = candidate;
+                            break;
+                        }
+                    }
                 }
-                const int text_x = x + DrwS(1) + shift, text_y = top + (n->height - size.height) / 2;
+                if (!Real(colour)) {
+                    colour = PartTextColour(tree, kAttrRowPart, cell_sensitive ? state : 4, cell_selected, w->foreground);
+                }
                 if (flags != 0) {
-                    DrwCellText(gc, font, flags, colour, label, {text_x, text_y, std::min(available, size.width), size.height});
+                    DrwCellText(gc, font, flags, colour, label, {text_x, text_y, shown_width, size.height});
                 } else {
-                    DrwText(gc, font, colour, label, text_x, text_y, std::min(available, size.width), size.height);
+                    // A cell with a link, or a node asking for the link decoration, shows it underlined.
+                    const bool link = (cell->link != nullptr && cell->link[0] != '\0') ||
+                                      (n->detail()->extra().font_style & UI_FONT_UNDERLINED) != 0;
+                    DrwText(gc, font, colour, label, text_x, text_y, shown_width, size.height,
+                            link ? UI_TEXT_UNDERLINE : 0);
                 }
+            }
+            if (focused) {
+                const uiRect box{x, top, c->width_pixels, n->height};
+                _ui_gfx_draw_focus_rect(gc, &box);
             }
             if (const int32_t grid = GridColour(tree); Real(grid)) {
                 Line(gc, grid, 0, x, top + n->height - 1, x + c->width_pixels, top + n->height - 1);

@@ -80,11 +80,24 @@ int tree_expand_one_via(uiGraphNode* n, int expand, uiGraphLink* via, std::vecto
     if (first == nullptr) {
         return result;
     }
+    // A child is shown only under a chain of shown, expanded ancestors. Below the walk's first node
+    // the walk itself made that chain, and each child's own test reads its parent; above the first
+    // node the chain is read here, once.
+    bool chain_shown = true;
+    if (expand != 0 && via == nullptr) {
+        int steps = n->graph->active_node_count;
+        for (uiGraphLink* up = _ui_graph_parent_link(n); up != nullptr && chain_shown && steps-- > 0;
+             up = _ui_graph_parent_link(up->parent)) {
+            chain_shown = (up->parent->flags & (kNodeExpanded | kNodeVisible)) == (kNodeExpanded | kNodeVisible);
+        }
+    }
     PrefetchChildren(n, first);
     for (uiGraphLink* l = first; l != nullptr;) {
         uiGraphNode* c = l->child;
         uiGraphLink* hint = graph_ring_hint(l);
-        graph_set_node_shown_via(c, expand, hint);
+        if (chain_shown) {
+            graph_set_node_shown_via(c, expand, hint);
+        }
         if (children != nullptr) {
             children->push_back({c, hint});
         }

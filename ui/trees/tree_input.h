@@ -73,6 +73,8 @@ int tree_nav_collapse_or_parent(uiGraphTop*, int modifiers);
 int tree_nav_expand_or_child(uiGraphTop*, int modifiers);
 // The navigation key with range selection under Shift; 1 when the graph took it.
 int _ui_graph_process_key(uiGraphTop*, int code, int modifiers);
+// Stores the pointer's place over the drop node in `_CursorPos`, in thousandths of the node's size.
+int tree_record_cursor_pos(uiGraphTop*, int x, int y);
 // A key word in the tree part (attr_window 0) or the attribute window: 1 when used, else whether a KEY
 // action ran.
 int tree_key_input(TreeData*, int attr_window, uint32_t key, uint32_t time);

@@ -1,6 +1,7 @@
 // The Tree's keys: type-ahead search over the shown labels, and the keys of the attribute window that
 // move its selected cell. Case is folded per code point, so surrogate pairs and folds that change
 // the length compare as whole characters.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/focus/focus_events.h"
@@ -16,6 +17,8 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/text/layout.h"
+#include "ui/native/text/richtext.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree_input.h"
 #include "ui/trees/tree_ops.h"
@@ -53,9 +56,19 @@ std::u16string FirstChar(const std::u16string& text) {
     return text.substr(0, pair ? 2 : 1);
 }
 
-// The label as it reads: leading spaces are no part of it.
-std::u16string LabelText(const uiGraphNode* n) {
-    std::u16string text = n->detail()->label != nullptr ? n->detail()->label : u"";
+// The node's text as it reads: its displayed text without markup or symbols, leading spaces left out.
+std::u16string LabelText(uiGraphNode* n) {
+    uiGraphTop* g = n->graph;
+    std::u16string text = _ui_graph_get_node_label(g, n);
+    if (const uint32_t flags = tree_text_flags(g); flags != 0 && !text.empty()) {
+        uiTextFormat format{};
+        const bool symbols = _ui_comp_get_symbols(DBHandle(uintptr_t(g->component)), &format) == 0;
+        char16_t* plain = nullptr;
+        if (_ui_richtext_plain_text(text.c_str(), symbols ? &format : nullptr, flags, &plain) == 0 && plain != nullptr) {
+            text = plain;
+        }
+        freemem(plain);
+    }
     const size_t start = text.find_first_not_of(u' ');
     return start == std::u16string::npos ? std::u16string() : text.substr(start);
 }
@@ -74,7 +87,7 @@ uiGraphNode* NextWrapped(TreeData* data, uiGraphNode* n) {
     return ShownRow(data->root) ? data->root : nullptr;
 }
 
-bool Matches(const uiGraphNode* n, const std::u16string& typed, bool all_same) {
+bool Matches(uiGraphNode* n, const std::u16string& typed, bool all_same) {
     if ((n->flags & kNodeSensitive) == 0) {
         return false;
     }
@@ -334,16 +347,21 @@ int tree_nav_step(TreeData* data, int code, int modifiers) {
 
 int _ui_graph_process_key(uiGraphTop* g, int code, int modifiers) {
     TreeData* data = tree_data_of_graph(g);
-    if (data == nullptr) {
+    if (data == nullptr || (g->flags & kGraphRootFixed) == 0) {
         return 0;
     }
     _ui_help_bubble_event(uint32_t(data->component), UI_HELP_INPUT);
+    constexpr int kShift = 1, kCtrl = 2;
+    if (code == 8 && (modifiers & kCtrl) != 0) {
+        return 0;
+    }
     const int p = g->selection_policy;
     uiGraphNode* before = g->current;
-    const bool range = (modifiers & 1) != 0 && (modifiers & 2) == 0 && (p == 4 || p == 5) && ShownRow(g->anchor);
+    const bool range =
+        (modifiers & kShift) != 0 && (modifiers & kCtrl) == 0 && (p == 4 || p == 5) && ShownRow(g->anchor);
     uiGraphNode* anchor = g->anchor;
     if (range) {
-        _ui_graph_hold_layout(g, 1);
+        _ui_tree_begin_hold(data);
     }
     tree_nav_step(data, code, modifiers);
     if (range) {
@@ -352,12 +370,12 @@ int _ui_graph_process_key(uiGraphTop* g, int code, int modifiers) {
             int flags = modifiers & 7;
             _ui_tree_select_by_click(data, g->current, &flags);
         }
-        _ui_graph_hold_layout(g, 0);
+        _ui_tree_end_hold(data);
     }
     if ((p == 2 || p == 4 || p == 5) && g->current != before) {
         _ui_tree_dispatch_select(g, 134);
     }
-    return 1;
+    return g->current != before ? 1 : 0;
 }
 
 namespace {

@@ -5,6 +5,19 @@
 
 #include <algorithm>
 
+// The child of the nearest earlier sibling link with a place (drawn, or laid out for the next draw).
+const uiGraphNode* tree_previous_placed_sibling(const uiGraphLink* link) {
+    const uiGraphNode* p = link->parent;
+    // The ring holds the node's child links and its parent links; each link continues on its own side.
+    for (const uiGraphLink* l = link->parent_prev; l != nullptr && l != graph_ring(p);
+         l = l->parent == p ? l->parent_prev : l->detail()->child_prev) {
+        if (l->parent == p && (l->child->y != -1 || l->child->new_y != -1)) {
+            return l->child;
+        }
+    }
+    return nullptr;
+}
+
 namespace {
 
 int LnkS(int pixels) {
@@ -17,21 +30,11 @@ int Mid(const uiGraphNode* n) {
 
 // The nearest earlier sibling with a placed position: its drawn y, else its laid-out y.
 const uiGraphNode* PreviousPlaced(const uiGraphLink* link, int* y) {
-    const uiGraphNode* p = link->parent;
-    // The ring holds the node's child links and its parent links; each link continues on its own side.
-    for (const uiGraphLink* l = link->parent_prev; l != nullptr && l != graph_ring(p);
-         l = l->parent == p ? l->parent_prev : l->detail()->child_prev) {
-        if (l->parent != p) {
-            continue;
-        }
-        const uiGraphNode* c = l->child;
-        const int cy = c->y != -1 ? c->y : c->new_y;
-        if (cy != -1) {
-            *y = cy + c->height / 2;
-            return c;
-        }
+    const uiGraphNode* c = tree_previous_placed_sibling(link);
+    if (c != nullptr) {
+        *y = (c->y != -1 ? c->y : c->new_y) + c->height / 2;
     }
-    return nullptr;
+    return c;
 }
 
 bool BothDrawn(uiGraphTop* g, uiGraphLink* l, const char* who) {

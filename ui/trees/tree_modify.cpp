@@ -173,15 +173,13 @@ void CheckBoxes(DBHandle tree, TreeData* data) {
     }
     g->check_boxes = on;
     if (on != 0) {
-        g->check_width = std::max(g->check_width, 13);
-        g->check_height = std::max(g->check_height, 13);
+        tree_find_check_images(tree, g, true);
         g->max_image_height = std::max(g->max_image_height, g->check_height);
     }
     if (data->root != nullptr) {
         _ui_tree_begin_hold(data);
         for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
-            n->measured_width = 0;
-            g->node_changed(n);
+            tree_remeasure_node(g, n);
         }
         g->flags |= kGraphRelayoutPending;
         _ui_tree_end_hold(data);

@@ -1523,20 +1523,6 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
         }
         break;
     }
-    case UI_DRAG_ACTION: {
-        // The drag starts from the node under the pointer.
-        _ui_krn_show_in_ancestors(tree);
-        const char* node = static_cast<const char*>(cursor.next_pointer());
-        TreeData* data = DataOf(tree);
-        uiGraphNode* n = data != nullptr && node != nullptr ? _ui_graph_find_node(data->graph, node) : nullptr;
-        result = -1;
-        if (n != nullptr) {
-            data->graph->drag_node = n;
-            _ui_attr_modify(tree, k_TreeDragNode, intptr_t(node), 0);
-            result = PointAtNode(tree, node, -32768, -32768, 0);
-        }
-        break;
-    }
     case UI_TRIGGER_HIGHLIGHT_ACTION: {
         _ui_krn_show_in_ancestors(tree);
         const char* node = static_cast<const char*>(cursor.next_pointer());

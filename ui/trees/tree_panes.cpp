@@ -513,12 +513,39 @@ int PlaceRow(TreeData* data, uiGraphTop* g, const RowStep& step, int* y, bool to
     if (hidden) {
         return step.x + (touches_children ? data->expander_width : 0);
     }
-    const int indent = data->child_indent >= 0 ? data->child_indent : n->measured_width + graph_scaled(4);
+    const int indent = data->child_indent >= 0 ? data->child_indent : tree_auto_indent(g, n) + graph_scaled(4);
     *y += n->height;
     return step.x + indent + data->expander_width;
 }
 
 } // namespace
+
+int tree_auto_indent(uiGraphTop* g, uiGraphNode* n) {
+    const auto measured = [g](uiGraphNode* m) {
+        if (m->measured_width <= 0) {
+            _ui_graph_measure_node(g, m, &m->measured_width, nullptr);
+        }
+        return m->measured_width;
+    };
+    const uiGraphLink* up = _ui_graph_parent_link(n);
+    if (up == nullptr || up->parent == nullptr) {
+        return measured(n);
+    }
+    // The siblings are measured once a walk: every later sibling asks for the same width.
+    TreeData* data = tree_data_of_graph(g);
+    if (data != nullptr && data->auto_indent_parent == up->parent) {
+        return std::max(data->auto_indent, measured(n));
+    }
+    int widest = 0;
+    for (uiGraphNode* c = _ui_graph_first_child(up->parent); c != nullptr; c = _ui_graph_next_sibling(c)) {
+        widest = std::max(widest, measured(c));
+    }
+    if (data != nullptr) {
+        data->auto_indent_parent = up->parent;
+        data->auto_indent = widest;
+    }
+    return widest;
+}
 
 int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
     // Display order with an explicit stack: a deep tree must not exhaust the call stack.
@@ -690,6 +717,7 @@ int _ui_tree_layout_rows(uiGraphTop* g) {
         FontForRows(const FontForRows&) = delete;
         FontForRows& operator=(const FontForRows&) = delete;
     } font_for_rows(data, graph_component(g));
+    data->auto_indent_parent = nullptr;
     if (data->expand_in_layout) {
         data->expand_in_layout = false;
         data->placed_rows.known = false;
@@ -722,6 +750,15 @@ int _ui_tree_request_resize(DBHandle component) {
     return _ui_krn_child_resize(component, nullptr);
 }
 
+int tree_remeasure_node(uiGraphTop* g, uiGraphNode* n) {
+    n->measured_width = 0;
+    g->node_changed(n);
+    if ((n->flags & kNodeVisible) != 0 && (n->flags & kNodeQueued) == 0) {
+        graph_push_node_redraw(g, n);
+    }
+    return 1;
+}
+
 TreeColumn* tree_column_at_width(TreeData* data, int width) {
     int sum = 0;
     for (TreeColumn* c = data->columns.next; c != &data->columns; c = c->next) {
@@ -736,13 +773,8 @@ TreeColumn* tree_column_at_width(TreeData* data, int width) {
     return nullptr;
 }
 
-uiGraphNode* tree_first_visible_node(uiGraphTop* g) {
-    TreeData* data = tree_data_of_graph(g);
-    if (data == nullptr || data->root == nullptr) {
-        return nullptr;
-    }
+uiGraphNode* tree_top_node_from(uiGraphTop* g, uiGraphNode* n) {
     // Level by level, the last shown child that starts above the view's top.
-    uiGraphNode* n = data->root;
     for (;;) {
         uiGraphNode* pick = nullptr;
         for (uiGraphNode* c = _ui_graph_last_child(n); c != nullptr; c = _ui_graph_prev_sibling(c)) {
@@ -752,10 +784,18 @@ uiGraphNode* tree_first_visible_node(uiGraphTop* g) {
             }
         }
         if (pick == nullptr || (n->flags & kNodeExpanded) == 0) {
-            break;
+            return n;
         }
         n = pick;
     }
+}
+
+uiGraphNode* tree_first_visible_node(uiGraphTop* g) {
+    TreeData* data = tree_data_of_graph(g);
+    if (data == nullptr || data->root == nullptr) {
+        return nullptr;
+    }
+    uiGraphNode* n = tree_top_node_from(g, data->root);
     if (n == data->root && (n->y == -1 || n->y >= g->y_offset) && (n->flags & kNodeHiddenRow) == 0) {
         return n;
     }
@@ -763,28 +803,60 @@ uiGraphNode* tree_first_visible_node(uiGraphTop* g) {
     return next != nullptr ? next : n;
 }
 
-int tree_area_redraw(uiGraphTop* g, int x1, int y1, int x2, int y2) {
-    TreeData* data = tree_data_of_graph(g);
-    if (data == nullptr || data->root == nullptr) {
-        return 1;
-    }
-    for (uiGraphNode* n = data->root; n != nullptr; n = _ui_graph_next_node(n)) {
-        if ((n->flags & kNodeVisible) == 0 || n->y == -1) {
+int tree_area_redraw_node(uiGraphTop* g, uiGraphNode* node, const int area[4]) {
+    const int y1 = area[1], y2 = area[3];
+    // Depth first in display order, with an explicit stack: a deep tree must not exhaust the call stack.
+    std::vector<uiGraphNode*> pending{node};
+    std::vector<uiGraphNode*> children;
+    // Each row of the display is one node reached by one link: more visits than that are a loop.
+    size_t visits = size_t(g->active_node_count) + size_t(g->active_link_count) + 1;
+    while (!pending.empty() && visits-- > 0) {
+        uiGraphNode* n = pending.back();
+        pending.pop_back();
+        if ((n->flags & kNodeVisible) == 0) {
             continue;
         }
         uiGraphLink* l = _ui_graph_parent_link(n);
-        if (n->y >= y2) {
-            if (l != nullptr && g->link_in_area(g, l, x1, y1, x2, y2) != 0) {
+        if (n->y != -1 && n->y >= y2) {
+            if (l != nullptr && g->link_in_area(g, l, area[0], y1, area[2], y2) != 0) {
                 _ui_graph_draw_link(g, l);
             }
             return 0;
         }
-        if (n->y + n->height > y1) {
+        // A row not placed (a hidden root) draws nothing; its children are walked all the same.
+        const bool hit = n->y != -1 && n->y + n->height > y1;
+        if (hit) {
             if (l != nullptr) {
                 _ui_graph_draw_link(g, l);
             }
             _ui_graph_draw_node(g, n);
         }
+        if ((n->flags & kNodeExpanded) == 0) {
+            continue;
+        }
+        // From the first child when the node shows in the area, else from the child just above its
+        // top: the children before that one, and theirs, lie above the area. A row is below its
+        // parent's, so a link back up a loop is not followed.
+        children.clear();
+        for (uiGraphNode* c = _ui_graph_last_child(n); c != nullptr; c = _ui_graph_prev_sibling(c)) {
+            if (c->y != -1 && n->y != -1 && c->y <= n->y) {
+                continue;
+            }
+            children.push_back(c);
+            if (!hit && c->y != -1 && c->y <= y1) {
+                break;
+            }
+        }
+        pending.insert(pending.end(), children.begin(), children.end());
     }
     return 1;
+}
+
+int tree_area_redraw(uiGraphTop* g, int x1, int y1, int x2, int y2) {
+    TreeData* data = tree_data_of_graph(g);
+    if (data == nullptr || data->root == nullptr) {
+        return 1;
+    }
+    const int area[4] = {x1, y1, x2, y2};
+    return tree_area_redraw_node(g, data->root, area);
 }

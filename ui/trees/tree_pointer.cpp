@@ -60,10 +60,6 @@ bool RightSelects(DBHandle tree, const uiGraphNode* n) {
     return Sensitive(n) && !Selected(n) && Int(tree, kSelectOnRMB) != 0 && HasPopup(tree, n);
 }
 
-void StoreCursorPos(DBHandle tree, const uiGraphNode* n, int x, int y) {
-    const int32_t pos[2] = {x - n->x, y - n->y};
-    _ui_attr_modify(tree, k_CursorPos, intptr_t(pos), 2);
-}
 
 uiGraphNode* NextShown(uiGraphNode* n) {
     return tree_next_shown(n);
@@ -459,7 +455,7 @@ int _ui_tree_button_release(uiGraphTop* g, int x, int y, int flags) {
     if (Int(tree, k_TreeDragging) != 0) {
         _ui_attr_modify(tree, k_TreeDragging, 0, 0);
         if (g->drag_node != nullptr && g->drop_node != nullptr) {
-            StoreCursorPos(tree, g->drop_node, x, y);
+            tree_record_cursor_pos(g, x, y);
             SetName(tree, k_TreeDropNode, g->drop_node);
             tree_publish_selected_names(g);
             result = 1;
@@ -468,6 +464,17 @@ int _ui_tree_button_release(uiGraphTop* g, int x, int y, int flags) {
     g->drag_node = nullptr;
     StopAutoScroll(g);
     return result;
+}
+
+int tree_record_cursor_pos(uiGraphTop* g, int x, int y) {
+    const uiGraphNode* n = g->drop_node;
+    if (n == nullptr) {
+        return -1;
+    }
+    // In thousandths of the node's size, as the cursor-position request turns them back into pixels.
+    const int32_t pos[2] = {n->width > 0 ? (x - n->x) * 1000 / n->width : 0,
+                            n->height > 0 ? (y - n->y) * 1000 / n->height : 0};
+    return _ui_attr_modify(graph_component(g), k_CursorPos, intptr_t(pos), 2);
 }
 
 int _ui_tree_drag_motion(uiGraphTop* g, int x, int y, int flags) {
@@ -494,7 +501,7 @@ int _ui_tree_drag_motion(uiGraphTop* g, int x, int y, int flags) {
         if (row != g->drop_node) {
             SetDropNode(g, row);
         }
-        StoreCursorPos(tree, row, x, y);
+        tree_record_cursor_pos(g, x, y);
     } else {
         SetDropNode(g, nullptr);
     }
@@ -522,7 +529,7 @@ int _ui_tree_autoscroll_step(uiGraphTop* g, int code) {
     }
     _ui_graph_make_node_visible(g, n, 0, 1);
     SetDropNode(g, n);
-    StoreCursorPos(graph_component(g), n, n->x, n->y);
+    tree_record_cursor_pos(g, n->x, n->y);
     return 1;
 }
 

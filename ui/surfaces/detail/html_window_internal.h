@@ -103,7 +103,9 @@ int htmlwin_frame_state(DBHandle w, int part);
 void htmlwin_create_scrollbars(DBHandle w, bool create);
 void htmlwin_layout(DBHandle w);
 void SetDecorations(DBHandle w);
-void htmlwin_draw_frame(DBHandle w, uiGC* gc, int origin_x, int origin_y);
+// The frame and the content's background; without a frame part in the look the parent's background
+// is drawn when a paint record is given (a background draw), else the face colour (the view's paint).
+void htmlwin_draw_frame(DBHandle w, uiGC* gc, int origin_x, int origin_y, void* paint = nullptr);
 void htmlwin_draw_content(DBHandle w, uiGC* gc, int x, int y, int width, int height);
 void FillSlots(ui_inst_methods* methods);
 

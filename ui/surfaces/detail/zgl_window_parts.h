@@ -96,6 +96,9 @@ int zglwin_mousewheel(DBHandle zgl, intptr_t x, intptr_t y, intptr_t key, intptr
 int zglwin_post_callback(DBHandle zgl, int action, int ran);
 void set_input_slots(ui_inst_methods* methods, const ui_inst_methods& inherited);
 void forget_input(DBHandle zgl);
+// A played pointer or key action at (x, y): a button or a key raises the dialog, the pointer moves
+// there and the help bubble ends; a button also forgets the last press.
+int replay_at(DBHandle zgl, int action, int x, int y);
 // Arms a drag at _CursorPos after a left press (ValidDragSite).
 void arm_drag(DBHandle zgl);
 

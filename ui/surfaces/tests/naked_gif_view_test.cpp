@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,7 +28,7 @@ const char kDialog[] =
     " (inside.Label \"Inside\") (inside.AttachLeft True) (inside.AttachTop True) (inside.LeftOffset 10)"
     " (inside.TopOffset 15)))";
 
-TEST(NakedGifView, ChildInsideTheNakedWindowAndTheSecondFrame) {
+void LoadSpin() {
     ASSERT_TRUE(ui_testing::start());
     const char* golden = std::getenv("ULMAR_GOLDEN_DIR");
     ASSERT_NE(golden, nullptr);
@@ -37,6 +38,10 @@ TEST(NakedGifView, ChildInsideTheNakedWindowAndTheSecondFrame) {
     bytes << in.rdbuf();
     const std::string data = bytes.str();
     ASSERT_EQ(_ui_image_load_data("spin.gif", data.data(), int32_t(data.size())), 0);
+}
+
+TEST(NakedGifView, ChildInsideTheNakedWindowAndTheSecondFrame) {
+    LoadSpin();
 
     ASSERT_EQ(ui_testing::create_device("v", kDialog), 0);
     ui_testing::run_until_idle();
@@ -52,6 +57,29 @@ TEST(NakedGifView, ChildInsideTheNakedWindowAndTheSecondFrame) {
                                           "one-pixel sunken frame (dark top and left, light bottom and right) around "
                                           "the 40 x 30 picture in its second frame: blue with a green band across its "
                                           "middle"));
+}
+
+// An image larger than the inside, centred over the whole area, reaches under the frame: the frame is
+// drawn over it, so the corners show the frame, not the picture.
+TEST(NakedGifView, TheFrameIsDrawnOverAnImageThatReachesIt) {
+    LoadSpin();
+    ASSERT_EQ(ui_testing::create_device("f", "(Dialog f (Components (GifWindow gif)) (Resources (.Label \"Frame\")"
+                                             " (.Layout (Grid (Rows 1) (Cols 1) gif)) (gif.GifImage \"spin.gif\")"
+                                             " (gif.GifWidth 20) (gif.GifHeight 14)))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle gif = ui_testing::component("f", "gif");
+    ASSERT_GT(_ui_attr_retrieve_int(gif, k_LeftDecorDim), 0);
+    const plat::win::test::Image picture = ui_testing::on_screen(gif);
+    ASSERT_GT(picture.width, 4);
+    const auto pixel = [&](int x, int y) {
+        const size_t at = (size_t(y) * size_t(picture.width) + size_t(x)) * 4;
+        return std::vector<uint8_t>(picture.rgba.begin() + long(at), picture.rgba.begin() + long(at) + 3);
+    };
+    const auto middle = pixel(picture.width / 2, picture.height / 2);
+    EXPECT_NE(pixel(0, 0), middle) << "the frame's corner";
+    EXPECT_NE(pixel(picture.width - 1, picture.height - 1), middle);
+    ui_testing::destroy_device("f");
 }
 
 } // namespace

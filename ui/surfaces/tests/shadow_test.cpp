@@ -288,7 +288,7 @@ TEST_F(ShadowTest, TakesTheHelpTextOfItsAssociate) {
 // ---------------------------------------------------------------- the trail form of the target
 
 // Before every button action the target goes into `_TargetInfo`: its dialog and name, the position as
-// per-mille of its size (in 64 bits, within the target) and the key state; no target records empty
+// per-mille of its size (in 64 bits, also beyond the target) and the key state; no target records empty
 // names, zeros and the key text of the last record that had one.
 TEST_F(ShadowTest, TargetInfoRecordsPerMilleOfTheTarget) {
     struct Case {
@@ -297,9 +297,11 @@ TEST_F(ShadowTest, TargetInfoRecordsPerMilleOfTheTarget) {
     } const cases[] = {
         {200, 50, 50, 25, {"250", "500", "7"}},
         {0, 0, 50, 25, {"0", "0", "7"}},
-        {200, 50, 400, -10, {"1000", "0", "7"}},
+        // Outside the target, as while a button is held: truncated toward zero.
+        {200, 50, 400, -10, {"2000", "-200", "7"}},
+        {200, 50, -3, 1, {"-15", "20", "7"}},
         // Far beyond the target: 3,000,000 x 1000 does not fit in 32 bits.
-        {30000, 30000, 3000000, 15000, {"1000", "500", "7"}},
+        {30000, 30000, 3000000, 15000, {"100000", "500", "7"}},
     };
     Make();
     const DBHandle s = Named("s");
@@ -322,8 +324,9 @@ TEST_F(ShadowTest, TargetInfoRecordsPerMilleOfTheTarget) {
         << "without a target the key text is the last one recorded";
 }
 
-// A played `_TargetInfo` gives the target back: the per-mille over the target's size now (within the
-// target, however large the number), the key; fewer than 4 strings or an unknown name clear it.
+// A played `_TargetInfo` gives the target back: the per-mille over the target's size now (beyond the
+// target as recorded, within what a position holds however large the number), the key; fewer than 4
+// strings or an unknown name clear it.
 TEST_F(ShadowTest, PlayedTargetInfoGivesTheTargetBack) {
     Make();
     const DBHandle s = Named("s");
@@ -337,11 +340,12 @@ TEST_F(ShadowTest, PlayedTargetInfoGivesTheTargetBack) {
     } const cases[] = {
         {{device_, "a", "250", "500", "9"}, true, 100, 15, 9},
         {{device_, "a", "250", "500"}, true, 100, 15, 0},
-        {{device_, "a", "99999999999999999999", "-5", "x"}, true, 400, 0, 0},
+        {{device_, "a", "99999999999999999999", "-5", "x"}, true, INT32_MAX, 0, 0},
         {{device_, "a", "1000", "1000", "99999999999"}, true, 400, 30, INT32_MAX},
+        {{device_, "a", "2000", "-1500", "1"}, true, 800, -45, 1},
         // Numbers past what 64 bits hold keep their sign.
-        {{device_, "a", "9999999999999999999", "30000000000000000000", "-9999999999999999999"}, true, 400, 30,
-         INT32_MIN},
+        {{device_, "a", "9999999999999999999", "-30000000000000000000", "-9999999999999999999"}, true, INT32_MAX,
+         INT32_MIN, INT32_MIN},
         {{device_, "nothing", "250", "500", "9"}, false, 0, 0, 9},
         {{"nodialog", "a", "250", "500", "9"}, false, 0, 0, 9},
         {{device_, "a", "250"}, false, 0, 0, 0},

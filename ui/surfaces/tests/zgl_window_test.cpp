@@ -185,6 +185,27 @@ TEST_F(ZGLWindowTest, DoubleClickSendsItsOwnPressCode) {
     out.write(reinterpret_cast<const char*>(records.data()), std::streamsize(records.size() * sizeof(ZGLActionData)));
 }
 
+// A played press in between forgets the click before it: the next click is a first click again.
+TEST_F(ZGLWindowTest, APlayedPressForgetsTheClickBefore) {
+    const DBHandle zgl = Make("(view.NakedWidth 120) (view.NakedHeight 80)");
+    const plat::win::Point at = AreaPoint(zgl, 30, 20);
+    wt::mouse_move(at.x, at.y);
+    ui_testing::run_until_idle();
+    Click(at);
+    constexpr int kReplayAction = 2182;
+    ASSERT_EQ(_ui_krn_do_operation_v(zgl, kReplayAction, UI_LBUTTON_ARM_ACTION, 30, 20), 0);
+    ui_testing::run_until_idle();
+    records.clear();
+    Click(at);
+    std::vector<int> buttons;
+    for (const ZGLActionData& r : records) {
+        if ((r.button & 0x1FF) != 0) {
+            buttons.push_back(r.button & 0x1FF);
+        }
+    }
+    EXPECT_EQ(buttons, (std::vector<int>{1, 8})) << "not a double click";
+}
+
 // One notch up (three lines) gives 3; with Ctrl held, or a wheel that turns one line, the amount is 1.
 TEST_F(ZGLWindowTest, WheelNotchAmounts) {
     const DBHandle zgl = Make("(view.NakedWidth 120) (view.NakedHeight 80)");

@@ -378,6 +378,21 @@ TEST_F(Layout, ExpandingAnInvisibleNodeSaysSoAndRelaysOut) {
     EXPECT_EQ(layouts, 2);
 }
 
+// Only a shown node becomes current; deleting the current node whose only sibling is not shown leaves
+// none current rather than the hidden one.
+TEST_F(Layout, ANodeNotShownNeverBecomesCurrent) {
+    uiGraphNode* p = add("P");
+    uiGraphNode* a = add("A");
+    uiGraphNode* b = add("B", false);
+    link(p, a);
+    link(p, b);
+    ASSERT_EQ(_ui_graph_set_current_node(g, a, 0, 0), 1);
+    EXPECT_EQ(_ui_graph_set_current_node(g, b, 0, 0), 1);
+    EXPECT_EQ(g->current, a) << "B is not shown";
+    _ui_graph_delete_node(g, a);
+    EXPECT_EQ(g->current, nullptr);
+}
+
 TEST_F(Layout, GoldenOfTwentyFiveLinkedNodes) {
     ++g->hold_count;
     std::vector<uiGraphNode*> nodes;

@@ -35,6 +35,19 @@ TEST_F(Records, BlockAndBucketCountsFollowTheInitialNodeNumber) {
         EXPECT_EQ(g->node_slot_count, c.records) << c.initial;
         EXPECT_EQ(g->node_hash_size, c.buckets) << c.initial;
     }
+    // Later blocks hold the increment and follow the first in the list, numbered on from it.
+    ++g->hold_count;
+    for (int i = 1; i < 1001; ++i) {
+        add(("more" + std::to_string(i)).c_str(), false);
+    }
+    --g->hold_count;
+    ASSERT_NE(g->node_blocks, nullptr);
+    ASSERT_NE(g->node_blocks->next, nullptr);
+    EXPECT_EQ(g->node_blocks->sequence, 1);
+    EXPECT_EQ(g->node_blocks->record_count, 1000);
+    EXPECT_EQ(g->node_blocks->next->sequence, 2);
+    EXPECT_EQ(g->node_blocks->next->record_count, 50);
+    EXPECT_EQ(g->node_block_count, 2);
 }
 
 TEST_F(Records, TheTableGrowsWhenTheActiveNodesOutnumberTheBuckets) {

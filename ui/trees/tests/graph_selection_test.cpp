@@ -3,6 +3,7 @@
 #include "ui/trees/graph_sysdep.h"
 #include "ui/trees/tests/graph_fixture.h"
 
+#include <cstdio>
 #include <string>
 
 namespace graph_test {
@@ -100,14 +101,18 @@ TEST_F(Release, AMarkOffTheQueueIsReportedAndTheQueueKept) {
     EXPECT_EQ(b->flags & kNodeQueued, 0);
 }
 
-TEST_F(Release, UnlinkingATypeThatIsNotListedNamesItAndChangesNothing) {
+TEST_F(Release, UnlinkingATypeThatIsNotListedGivesItsAddressAndChangesNothing) {
     ui_tree_ntype_t d;
     d.name = "Leaf";
     uiGraphNodeType* leaf = _ui_graph_add_node_type(g, &d);
     ASSERT_EQ(unlink_node_type(leaf), 1);
     const int types = g->type_count;
     const std::string out = Messages([&] { EXPECT_EQ(unlink_node_type(leaf), 0); });
-    EXPECT_NE(out.find("unlink_node_type: uiGraphNodeType Leaf not on queue"), std::string::npos) << out;
+    char address[32];
+    std::snprintf(address, sizeof address, "%x", unsigned(uintptr_t(leaf)));
+    EXPECT_NE(out.find(std::string("unlink_node_type: uiGraphNodeType %x") + address + " not on queue"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(g->type_count, types);
     EXPECT_EQ(g->types->next, nullptr);
     leaf->next = g->types->next;

@@ -312,6 +312,13 @@ TEST_F(TreeInput, DragFromANodeDropsOnAnotherRow) {
     PointAt("n3");
     EXPECT_EQ(_ui_attr_retrieve_int(tree, k_TreeDragging), 1);
     EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDragNode)), "n1");
+    // The cursor-position request answers the pointer's place inside the drop node, in pixels.
+    constexpr int kCursorPos = 2075;
+    const uiGraphNode* over = _ui_graph_find_node(data->graph, "n3");
+    int32_t at[2] = {-1, -1};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kCursorPos, at), 0);
+    EXPECT_NEAR(at[0], over->width / 2, 1);
+    EXPECT_NEAR(at[1], over->height / 2, 1);
     wt::mouse_release(wt::MouseButton::left);
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_attr_retrieve_int(tree, k_TreeDragging), 0);
@@ -401,6 +408,19 @@ TEST_F(TreeInput, TypedLettersFindTheWholeTextOrStartAgain) {
     tree_type_ahead(data, small[0], 10000);
     EXPECT_EQ(tree_type_ahead(data, small[1], 10001), 1);
     EXPECT_STREQ(CurrentName(data), "n8");
+}
+
+// Type-ahead reads what a row shows: a node without a label by its name, an HTML label without its
+// markup.
+TEST_F(TreeInput, TypeAheadReadsTheShownText) {
+    Build(" (t.RichText 2)", 2, {{kKeyboardAutoScroll, 1}}, {u"Apple", u"<html><b>Gold</b>"});
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kInsertItemByIndex, 1 << 20, "zebra", k_ParentName, "root", 0), 0);
+    Click("n0");
+    ui_testing::type(u"z");
+    EXPECT_STREQ(CurrentName(data), "zebra") << "by its name";
+    ui_testing::advance(600);
+    ui_testing::type(u"go");
+    EXPECT_STREQ(CurrentName(data), "n1") << "past the markup";
 }
 
 // Without KeyboardAutoScroll typing leaves the current node.

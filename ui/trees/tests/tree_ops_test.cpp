@@ -683,6 +683,60 @@ TEST_F(TreeOpsTest, StylesAndResolvedTypesAreTheTreesOwn) {
     }
 }
 
+// A style whose own TreeRow part gives the row background marks a node as having its own background,
+// whether the style comes with the node or later by a modify.
+TEST_F(TreeOpsTest, AStyleWithItsOwnRowPartGivesTheNodeItsOwnBackground) {
+    Make();
+    ASSERT_EQ(Insert("r"), 0);
+    const std::string row_style = ::testing::TempDir() + "tree_row_style";
+    std::ofstream(row_style + ".sdf", std::ios::binary) << "Name = Tree row\n[TreeRow]\nBackgroundColor = 1\n";
+    const std::string plain_style = ::testing::TempDir() + "tree_plain_style";
+    std::ofstream(plain_style + ".sdf", std::ios::binary) << "Name = Tree plain\n[Tree]\nContentMargins = 1, 1, 1, 1\n";
+    ASSERT_GT(_ui_style_load(row_style.c_str(), 0, 0, nullptr), 0);
+    ASSERT_GT(_ui_style_load(plain_style.c_str(), 0, 0, nullptr), 0);
+    const auto own_background = [&](const char* item) { return (Node(item)->flags & kNodeOwnBackground) != 0; };
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kInsertItem, "", "rowed", k_ParentName, "r", kStyle, row_style.c_str(), 0),
+              0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kInsertItem, "", "plain", k_ParentName, "r", kStyle, plain_style.c_str(), 0),
+              0);
+    EXPECT_TRUE(own_background("rowed"));
+    EXPECT_FALSE(own_background("plain"));
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "plain", kStyle, row_style.c_str(), 0), 0);
+    EXPECT_TRUE(own_background("plain")) << "set by a modify";
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "plain", kStyle, plain_style.c_str(), 0), 0);
+    EXPECT_FALSE(own_background("plain")) << "and cleared by the next";
+}
+
+// A node type's prefix and append text join an HTML label as rich text: the component's symbol tokens
+// in them become pictures, behind the label's marker whatever its case.
+TEST_F(TreeOpsTest, TypeTextsOfAnHtmlLabelShowTheTreesSymbols) {
+    TreeData* data = Make(" (t.RichText 2)");
+    static const char* names[] = {"ok"};
+    static const char* images[] = {"ok.png"};
+    ASSERT_EQ(_ui_attr_modify(tree_, k_TokenStart, u'[', 0), 0);
+    ASSERT_EQ(_ui_attr_modify(tree_, k_TokenEnd, u']', 0), 0);
+    ASSERT_EQ(_ui_attr_modify(tree_, kSymbolNames, reinterpret_cast<intptr_t>(names), 1), 0);
+    ASSERT_EQ(_ui_attr_modify(tree_, kSymbolImages, reinterpret_cast<intptr_t>(images), 1), 0);
+    ui_tree_ntype_t type;
+    type.name = "Default";
+    type.prefix = u"[ok] ";
+    type.append = u" [ok]";
+    Messages([&] { ASSERT_NE(_ui_graph_add_node_type(data->graph, &type), nullptr); });
+    ASSERT_EQ(Insert("r"), 0);
+    const struct {
+        const char16_t* label;
+        std::u16string shown;
+    } cases[] = {
+        {u"<HTML>x", u"<HTML><IMG src=\"ok.png\"> x <IMG src=\"ok.png\">"},
+        {u"<html><b>y</b>", u"<html><IMG src=\"ok.png\"> <b>y</b> <IMG src=\"ok.png\">"},
+        {u"plain", u"[ok] plain [ok]"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "r", kLabel, c.label, 0), 0);
+        EXPECT_EQ(_ui_graph_get_node_label(data->graph, Node("r")), c.shown);
+    }
+}
+
 // An animation of two frames in the image registry, entered as a file's frames are.
 DBHandle AnimatedImage(const char* name) {
     static uint8_t pixels[2 * 2 * 4] = {};
@@ -730,6 +784,122 @@ TEST_F(TreeOpsTest, AnAnimatedImageRedrawsItsNodeUntilTheNodeLetsItGo) {
     ui_testing::destroy_device(device_);
     device_.clear();
     EXPECT_FALSE(watched()) << "the Tree went";
+}
+
+// A node's own image wider or taller than the Tree's image column widens or heightens the node; the
+// margins of its own style's node part, and of its row part when the style defines one, heighten it.
+TEST_F(TreeOpsTest, ANodesImageAndStyleMarginsTakePartInItsSize) {
+    static uint8_t pixels[30 * 30 * 4] = {};
+    const uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 30, 30, 32, -1, -1,
+                             pixels};
+    ASSERT_NE(_ui_image_add("tree wide node image", &frame), DB_NULL_HANDLE);
+    const std::string node_style = ::testing::TempDir() + "tree_node_margins";
+    std::ofstream(node_style + ".sdf", std::ios::binary)
+        << "Name = Node margins\n[TreeNode]\nBackgroundColor = 2\nContentMargins = 0, 6, 0, 6\n";
+    const std::string row_style = ::testing::TempDir() + "tree_node_row_margins";
+    std::ofstream(row_style + ".sdf", std::ios::binary)
+        << "Name = Row margins\n[TreeNode]\nBackgroundColor = 2\nContentMargins = 0, 6, 0, 6\n"
+        << "[TreeRow]\nBackgroundColor = 2\nContentMargins = 0, 3, 0, 3\n";
+    ASSERT_GT(_ui_style_load(node_style.c_str(), 0, 0, nullptr), 0);
+    ASSERT_GT(_ui_style_load(row_style.c_str(), 0, 0, nullptr), 0);
+    TreeData* data = Family(" (t.ImageWidth 8)");
+    uiGraphTop* g = data->graph;
+    ASSERT_EQ(g->max_image_width, 8);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "a", kBitmap, "tree wide node image", 0), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "b", kStyle, node_style.c_str(), 0), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "c", kStyle, row_style.c_str(), 0), 0);
+    const auto size = [&](const char* item) {
+        int w = 0, h = 0;
+        _ui_graph_measure_node(g, Node(item), &w, &h);
+        return std::pair{w, h};
+    };
+    const auto even_row = [&](int content) { return std::max(content + (content & 1), g->row_height); };
+    const int text = std::max({Node("r")->detail()->text_height, g->max_image_height, g->line_height});
+    ASSERT_EQ(size("r").second, even_row(text + 2));
+    EXPECT_EQ(size("a").first, size("r").first + 4 + 30) << "the image's width, not the column's";
+    EXPECT_EQ(size("a").second, even_row(30 + 2));
+    EXPECT_EQ(size("b").second, even_row(text + 12));
+    EXPECT_EQ(size("c").second, even_row(text + 12 + 6));
+}
+
+// The Tree's check images come from its attributes and size the check box; a symbol image raises the
+// largest image height the rows are measured with.
+TEST_F(TreeOpsTest, CheckAndSymbolImagesSizeTheRows) {
+    static uint8_t pixels[30 * 30 * 4] = {};
+    const auto define = [](const char* name, int width, int height) {
+        const uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, width, height, 32,
+                                 -1, -1, pixels};
+        return _ui_image_add(name, &frame);
+    };
+    const DBHandle box = define("tree big check", 20, 22);
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    ASSERT_NE(define("tree tall symbol", 6, 30), DB_NULL_HANDLE);
+    TreeData* data = Make(" (t.ListType 2) (t.Unselected_image \"tree big check\")");
+    uiGraphTop* g = data->graph;
+    EXPECT_EQ(g->check_unchecked, uiImage(uint32_t(box)));
+    EXPECT_EQ(g->check_width, 20);
+    EXPECT_EQ(g->check_height, 22);
+    EXPECT_NE(g->check_checked, kNoImage) << "the check button's own image";
+    EXPECT_GE(g->max_image_height, 22);
+    data = Make(" (t.SymbolNames \"tall\") (t.SymbolImages \"tree tall symbol\")");
+    EXPECT_EQ(data->graph->max_image_height, 30);
+    EXPECT_EQ(data->graph->check_width, 0) << "no check boxes";
+}
+
+// With a negative TreeChildIndent the children of every sibling start past the widest of the siblings.
+TEST_F(TreeOpsTest, AnAutomaticIndentTakesTheWidestSibling) {
+    TreeData* data = Family(" (t.TreeChildIndent -1)");
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "c", kLabel, u"a much longer label", 0), 0);
+    ASSERT_EQ(Append("a1", "a"), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "a", k_Expanded, 1, 0), 0);
+    const uiGraphNode* a = Node("a");
+    const uiGraphNode* c = Node("c");
+    ASSERT_GT(c->measured_width, a->measured_width);
+    EXPECT_EQ(Node("a1")->x, a->x + c->measured_width + 4 + data->expander_width);
+}
+
+// Expanding a node shows its children only while every ancestor is shown and expanded: a graph-level
+// collapse above leaves the node itself shown, but not its children.
+TEST_F(TreeOpsTest, ExpandingUnderACollapsedAncestorShowsNoChildren) {
+    TreeData* data = Family();
+    ASSERT_EQ(Append("a1", "a"), 0);
+    _ui_graph_collapse_node(data->root);
+    ASSERT_NE(Node("a")->flags & kNodeVisible, 0);
+    _ui_tree_expand_node(data, Node("a"), 0);
+    EXPECT_NE(Node("a")->flags & kNodeExpanded, 0);
+    EXPECT_EQ(Node("a1")->flags & kNodeVisible, 0);
+    _ui_graph_expand_node(data->root);
+    _ui_tree_collapse_node(data, Node("a"));
+    _ui_tree_expand_node(data, Node("a"), 0);
+    EXPECT_NE(Node("a1")->flags & kNodeVisible, 0) << "under a shown chain";
+}
+
+// A repaint of an area queues exactly the rows that cross it, also below a root that is not shown.
+TEST_F(TreeOpsTest, AnAreaRedrawQueuesTheRowsItCrosses) {
+    for (const int root_shown : {1, 0}) {
+        SCOPED_TRACE(root_shown);
+        TreeData* data = Make(std::string(" (t.TreeDisplayRoot ") + (root_shown != 0 ? "1" : "0") + ")");
+        ASSERT_EQ(Insert("r"), 0);
+        for (int i = 0; i < 40; ++i) {
+            ASSERT_EQ(Append(("n" + std::to_string(i)).c_str(), "r"), 0);
+        }
+        _ui_tree_expand_node(data, data->root, 0);
+        uiGraphTop* g = data->graph;
+        const uiGraphNode* first = Node("n20");
+        const uiGraphNode* last = Node("n24");
+        ASSERT_GT(last->y, first->y);
+        _ui_tree_begin_hold(data);
+        tree_area_redraw(g, 0, first->y, 500, last->y + last->height);
+        std::vector<std::string> queued;
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "n" + std::to_string(i);
+            if ((Node(name.c_str())->flags & kNodeQueued) != 0) {
+                queued.push_back(name);
+            }
+        }
+        _ui_tree_end_hold(data);
+        EXPECT_EQ(queued, (std::vector<std::string>{"n20", "n21", "n22", "n23", "n24"}));
+    }
 }
 
 TEST_F(TreeOpsTest, EnumerationOfAnEmptyTreeCallsNothing) {
@@ -1003,6 +1173,19 @@ TEST_F(TreeColumnsTest, TheSelectedCellKeepsAHalfOnlyWhileTheOtherSideIsEmpty) {
     // An unknown column is the empty one, and a column given alone then takes the node with it.
     said = Messages([&] { _ui_krn_modify(tree_, k_TreeCellSelCol, "zzz", 0); });
     EXPECT_NE(said.find("_ui_tree_set_cell_selected: Unknown Column <zzz>"), std::string::npos) << said;
+    EXPECT_EQ(cell(), "/");
+}
+
+// Deleting the node of the selected cell leaves no cell selected; deleting another node keeps it.
+TEST_F(TreeColumnsTest, DeletingTheSelectedCellsNodeClearsTheCell) {
+    TreeData* data = Family(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\" \"B\")");
+    auto cell = [&] { return Text(k_TreeCellSelNode) + "/" + Text(k_TreeCellSelCol); };
+    ASSERT_EQ(_ui_tree_set_cell_selected(data, "b", "A"), 1);
+    const char* a[] = {"a"};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kDeleteItems, 1, a), 0);
+    EXPECT_EQ(cell(), "b/A");
+    const char* b[] = {"b"};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kDeleteItems, 1, b), 0);
     EXPECT_EQ(cell(), "/");
 }
 

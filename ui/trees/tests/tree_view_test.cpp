@@ -514,6 +514,43 @@ TEST_F(TreeView, WholeRowHighlightCoversTheRowAndKeepsItsLines) {
     ui_testing::destroy_device("whole");
 }
 
+// A selected row is highlighted in the attribute window too: with HighlightStyle 0 across the window,
+// else behind its cells' texts.
+TEST_F(TreeView, ASelectedRowIsHighlightedInTheAttributeWindow) {
+    for (const int whole : {1, 0}) {
+        SCOPED_TRACE(whole);
+        ASSERT_EQ(ui_testing::create_device(
+                      "attrsel", std::string("(Dialog attrsel (Components (Tree t)) (Resources (.Layout (Grid (Rows 1)"
+                                             " (Cols 1) t)) (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"kind\")"
+                                             " (t.TreeColumnsWidths 12) (t.TreeInitialSashPercent 50) (t.Rows 6)"
+                                             " (t.HighlightStyle ") +
+                                 (whole != 0 ? "0" : "1") + ")))"),
+                  0);
+        const DBHandle tree = ui_testing::component("attrsel", "t");
+        TreeData* data = tree_data_of(tree);
+        Add(data, "r", nullptr, u"Root");
+        uiGraphNode* x = Add(data, "x", "r", u"Child");
+        _ui_tree_expand_node(data, data->root, 0);
+        const TreeCellPair label[] = {{kLabel, intptr_t(u"Leaf")}};
+        ASSERT_EQ(tree_cell_modify(tree, "x", "kind", label, 1), 0);
+        _ui_graph_select_node(data->graph, x, 1, 1);
+        ui_testing::run_until_idle();
+        int32_t cell[4] = {0, 0, 0, 0};
+        const TreeCellPair pairs[] = {{k_Rectangle, intptr_t(cell)}};
+        ASSERT_EQ(tree_cell_inquire(tree, "x", "kind", pairs, 1), 0);
+        const plat::win::test::Image image = ui_testing::on_screen(tree);
+        ASSERT_GT(image.width, 0);
+        // Down the cell, a few pixels in from its left edge, where the text starts.
+        const int column = cell[0] + (whole != 0 ? cell[2] - 3 : 2);
+        int highlighted = 0;
+        for (int y = cell[1]; y < cell[1] + cell[3] && y < image.height; ++y) {
+            highlighted += PixelAt(image, column, y) == 0x000080 ? 1 : 0;
+        }
+        EXPECT_GT(highlighted, 0);
+        ui_testing::destroy_device("attrsel");
+    }
+}
+
 // A row is measured in the Tree's font as it is now: a font set after earlier measures applies to the
 // next one, and setting the first back gives the first width again.
 TEST_F(TreeView, RowsAreMeasuredInTheFontLastSet) {
