@@ -1,6 +1,7 @@
 // How a List paints itself: the frame, the items with their highlight, check boxes, images and
 // labels, the group headings (a scrolled-away heading pinned half-transparent at the top), the column
 // header and the text of an empty list. Only the rows inside the target are visited.
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/draw/gc.h"
@@ -9,6 +10,8 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/native/routing.h"
 #include "ui/lists/detail/list.h"
 #include "ui/native/text/layout.h"
@@ -244,6 +247,14 @@ struct Painter {
                 Fill(gc, box_bg, x - ox, y - oy, width, height);
                 text = box_fg;
             }
+        } else if (sensitive && (state == kHot || state == kFocusState) &&
+                   Int(list, a::kHighlightStyle) != kHighlightItem && HasPart(list, kItemPart, state)) {
+            // The whole-row look shows the hot and the focus item where the style draws them.
+            const uiRect row{x - ox, y - oy, width, height};
+            _ui_style_draw_part(gc, Style(list), kItemPart, state, &row, nullptr, nullptr);
+            if (const int32_t colour = _ui_style_get_fg_color(Style(list), kItemPart, state); colour >= 0) {
+                text = colour;
+            }
         }
         if ((Int(list, a::kListType) & 2) != 0 && check_w > 0 &&
             (item >= Count(list, k_ListCheckVisible) || Ints(list, k_ListCheckVisible)[item] != 0)) {
@@ -278,41 +289,93 @@ struct Painter {
 
 } // namespace
 
+int _ui_list_frame_part(DBHandle list, const Areas& areas) {
+    const bool decorated = Int(list, a::k_LeftDecorDim) != 0 || Int(list, a::k_TopDecorDim) != 0 ||
+                           Int(list, a::k_RightDecorDim) != 0 || Int(list, a::k_BottomDecorDim) != 0;
+    if (!decorated) {
+        return -1;
+    }
+    const int position = Int(list, a::kScrollBarPosition);
+    if (position == 6 && areas.vbar_needed) {
+        return 65;
+    }
+    if (position == 8 && areas.hbar_needed) {
+        return 64;
+    }
+    if (position == 9) {
+        return areas.hbar_needed && areas.vbar_needed ? 66 : (areas.hbar_needed ? 64 : (areas.vbar_needed ? 65 : 63));
+    }
+    return kFramePart;
+}
+
+int _ui_list_frame_state(DBHandle list, int part) {
+    if (!Sensitive(list)) {
+        return kDisabled;
+    }
+    const bool focused = _ui_get_focus_component() == list;
+    // A List that takes the focus from the pointer shows no hover while another component holds it.
+    if (Int(list, a::k_Highlight) != 0 && (focused || _ui_krn_focus_follows_pointer(list) == 0)) {
+        return kHot;
+    }
+    return focused ? _ui_focus_visual_state(list, Style(list), part >= 0 ? part : kFramePart) : kNormal;
+}
+
+bool _ui_list_frame_draws(DBHandle list, int state) {
+    Areas areas{};
+    _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    const int part = _ui_list_frame_part(list, areas);
+    return part >= 0 && HasPart(list, part, state);
+}
+
+namespace {
+
+// The parent paints under the rectangle, given in List coordinates on a context whose origin lies at
+// the List's point (origin_x, origin_y).
+void ParentBackground(DBHandle list, uiGC* gc, int origin_x, int origin_y, int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const ui_krn_rect where{x, y, width, height};
+    const ui_krn_point corner{-origin_x, -origin_y};
+    _ui_krn_parent_draw_background(list, &where, nullptr, &corner, gc);
+}
+
+} // namespace
+
 void _ui_list_draw_frame(DBHandle list, uiGC* gc, int origin_x, int origin_y, bool with_background) {
     const int width = std::max(0, Int(list, a::k_Width));
     const int height = std::max(0, Int(list, a::k_Height));
     Areas areas{};
     _ui_list_areas(list, width, height, &areas);
-    const bool decorated = Int(list, a::k_LeftDecorDim) != 0 || Int(list, a::k_TopDecorDim) != 0 ||
-                           Int(list, a::k_RightDecorDim) != 0 || Int(list, a::k_BottomDecorDim) != 0;
-    int part = -1;
-    if (decorated) {
-        part = kFramePart;
-        const int position = Int(list, a::kScrollBarPosition);
-        if (position == 6 && areas.vbar_needed) {
-            part = 65;
-        } else if (position == 8 && areas.hbar_needed) {
-            part = 64;
-        } else if (position == 9) {
-            part = areas.hbar_needed && areas.vbar_needed ? 66 : (areas.hbar_needed ? 64 : (areas.vbar_needed ? 65 : 63));
-        }
-    }
-    const int state = !Sensitive(list) ? kDisabled : (Int(list, a::k_Highlight) != 0 ? kHot : kNormal);
+    const int part = _ui_list_frame_part(list, areas);
+    const int state = _ui_list_frame_state(list, part);
     const uiRect rect{-origin_x, -origin_y, width, height};
     if (with_background) {
         if (part >= 0 && HasPart(list, part, state)) {
             _ui_style_draw_part(gc, Style(list), part, state, &rect, nullptr, nullptr);
-        } else {
+        } else if (part < 0) {
+            // The inherited background: the List's own colour, the parent's under 255.
             const int32_t background = Int(list, a::kBackgroundColor);
-            Fill(gc, background == kNoColour ? kFace : background, rect.x, rect.y, width, height);
+            if (background == kNoColour) {
+                ParentBackground(list, gc, origin_x, origin_y, 0, 0, width, height);
+            } else {
+                Fill(gc, background, rect.x, rect.y, width, height);
+            }
+        } else {
+            ParentBackground(list, gc, origin_x, origin_y, 0, 0, width, height);
         }
     }
     if (areas.hbar.height > 0 && areas.vbar.width > 0 && areas.hbar_needed && areas.vbar_needed && with_background) {
-        int32_t corner = _ui_style_get_bg_color(Style(list), 95, state);
-        if (corner < 0 || !HasPart(list, 95, state)) {
-            corner = kFace;
+        if (Int(list, a::kBackgroundColor) == kNoColour) {
+            ParentBackground(list, gc, origin_x, origin_y, areas.vbar.x, areas.hbar.y, areas.vbar.width,
+                             areas.hbar.height);
+        } else {
+            int32_t corner = _ui_style_get_bg_color(Style(list), 95, state);
+            if (corner < 0 || !HasPart(list, 95, state)) {
+                corner = kFace;
+            }
+            Fill(gc, corner, areas.vbar.x - origin_x, areas.hbar.y - origin_y, areas.vbar.width, areas.hbar.height);
         }
-        Fill(gc, corner, areas.vbar.x - origin_x, areas.hbar.y - origin_y, areas.vbar.width, areas.hbar.height);
     }
 }
 
@@ -514,8 +577,10 @@ namespace list {
 // for a component in a cell, so that the component stands on its row's background. The offset places
 // the List's coordinates in the target's.
 int list_draw_background(DBHandle list, DBHandle asker, const ui_krn_rect* area, void* target,
-                   const ui_krn_point* offset, void*) {
-    auto* gc = static_cast<uiGC*>(target);
+                   const ui_krn_point* offset, void* paint) {
+    // The asker's context comes as the paint word; the target is its clip region.
+    (void)target;
+    auto* gc = static_cast<uiGC*>(paint);
     if (gc == nullptr || area == nullptr || offset == nullptr) {
         return -1;
     }
@@ -525,8 +590,13 @@ int list_draw_background(DBHandle list, DBHandle asker, const ui_krn_rect* area,
         _ui_list_draw_frame(list, gc, origin_x, origin_y, true);
         return 0;
     }
-    const ui_krn_rect rect{area->x + origin_x, area->y + origin_y, area->width, area->height};
-    _ui_list_draw_items(list, gc, rect, origin_x, origin_y, false, false);
+    // A cell component lies in the body view: its place is measured from the items area.
+    Areas areas{};
+    _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    const int cell_x = origin_x + areas.items.x;
+    const int cell_y = origin_y + areas.items.y;
+    const ui_krn_rect rect{area->x + cell_x, area->y + cell_y, area->width, area->height};
+    _ui_list_draw_items(list, gc, rect, cell_x, cell_y, false, false);
     return 0;
 }
 

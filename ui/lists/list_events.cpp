@@ -1,6 +1,7 @@
 // The List's input: its three views (frame, body, header) and their handlers, the system-dependent
 // routines of each level, and the central event routine that turns presses, releases, motion, keys,
 // timers and header gestures into selections, check toggles, group actions, scrolling and actions.
+#include "ui/events/desktop/border.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/keyboard.h"
@@ -299,6 +300,20 @@ void LeftRelease(DBHandle list, bool grab_lost) {
     Fire(list, UI_DISARM_ACTION);
 }
 
+// The decoration shows hover and focus states: it repaints when its style draws the state.
+void RepaintFrameFor(DBHandle list, int state) {
+    if (PartsOf(list) != nullptr && Sysdep().repaint_frame != nullptr && _ui_list_frame_draws(list, state)) {
+        Sysdep().repaint_frame(list, 2);
+    }
+}
+
+void SetHighlight(DBHandle list, int on) {
+    if (Int(list, a::k_Highlight) != on) {
+        SetInt(list, a::k_Highlight, on);
+        RepaintFrameFor(list, 1);
+    }
+}
+
 void Motion(DBHandle list, int x, int y) {
     if (press.list == list && press.held && press.code != -1 - 1) {
         StopAutoScroll();
@@ -371,7 +386,7 @@ void Leave(DBHandle list, bool from_bar) {
         _ui_html_hover_event(list, UI_EXIT_ACTION, 0, 0);
         SetInt(list, k_ListHotHeader, 0);
     }
-    SetInt(list, a::k_Highlight, 0);
+    SetHighlight(list, 0);
     const int32_t entered = Int(list, a::k_LastEnteredItemId);
     SetInt(list, a::k_LastEnteredItemId, -1);
     SetInt(list, k_ListHotItem, -1);
@@ -517,7 +532,7 @@ void BarCrossed(DBHandle list, bool entered) {
     if (!entered) {
         Leave(list, true);
     } else if (Sensitive(list) && Int(list, a::k_Highlight) == 0) {
-        SetInt(list, a::k_Highlight, 1);
+        SetHighlight(list, 1);
     }
 }
 
@@ -596,7 +611,7 @@ int _ui_list_event(DBHandle list, int code, uint32_t time, uint32_t state, int x
         return 0;
     case 39:
         if (Sensitive(list) && Int(list, a::k_Highlight) == 0) {
-            SetInt(list, a::k_Highlight, 1);
+            SetHighlight(list, 1);
         }
         _ui_help_bubble_event(uint32_t(list), 1);
         _ui_html_hover_event(list, UI_ENTER_ACTION, x, y);
@@ -633,6 +648,7 @@ int _ui_list_event(DBHandle list, int code, uint32_t time, uint32_t state, int x
             }
         }
         _ui_list_redraw(list, 16);
+        RepaintFrameFor(list, 3);
         return 0;
     case 34: {
         SetInt(list, k_ListKeyTime, int32_t(time));
@@ -763,9 +779,21 @@ void PaintBody(uiView* view, uiGC* gc) {
     if (tracking) {
         _ui_html_clear_hover(ox, oy);
     }
-    _ui_list_draw_items(list, gc, target, ox, oy, _ui_view_get_focus() == view, true);
+    const bool focused = _ui_view_get_focus() == view;
+    _ui_list_draw_items(list, gc, target, ox, oy, focused, true);
     if (tracking) {
         _ui_html_refresh_hover();
+    }
+    // The items fill the whole view first, so the inner frame goes on top of them.
+    if (const int shadow = Int(list, k_ListInnerShadow); shadow > 0) {
+        const uiRect whole{0, 0, view->width, view->height};
+        _ui_draw_border(nullptr, gc, &whole, shadow, 0);
+    }
+    ui_krn_rect focus{};
+    if (focused && _ui_list_position_rect(list, Int(list, a::k_FocusItem), true, true, &focus) == 0) {
+        // The input method's window follows the focus item.
+        const uiRect caret{focus.x - ox, focus.y - oy, focus.width, focus.height};
+        _ui_view_set_caret_rect(view, &caret, nullptr);
     }
 }
 
@@ -863,6 +891,11 @@ int HeaderEnter(uiView* view, uiEvent* event) {
         int y = event->y;
         ToList(view, &x, &y);
         HeaderCursor(view, _ui_list_event(list, 0x8003, 0, 0, x, y) != 0);
+        // The enter of the whole List, without a point: highlight and help bubble, then the header's own.
+        if (Sensitive(list) && Int(list, a::k_Highlight) == 0) {
+            SetHighlight(list, 1);
+        }
+        _ui_help_bubble_event(uint32_t(list), 1);
         SetInt(list, a::k_LastEnteredItemId, -1);
         SetInt(list, k_ListHotHeader, 1);
         _ui_html_hover_event(list, UI_ENTER_ACTION, x, y);
@@ -881,8 +914,7 @@ int HeaderMotion(uiView* view, uiEvent* event) {
     return 0;
 }
 int HeaderLeave(uiView* view, uiEvent*) {
-    SetInt(ListOf(view), k_ListHotHeader, 0);
-    return 0;
+    return _ui_list_event(ListOf(view), 40, 0, 0, 0, 0);
 }
 int HeaderPressHandler(uiView* view, uiEvent* event) {
     int x = event->x;

@@ -246,6 +246,7 @@ void ColumnStops(DBHandle list, bool keep) {
     } else {
         _ui_attr_modify(list, k_ListColumnArrows, 0, 0);
     }
+    _ui_list_store_column_stops(list);
 }
 
 int ResolvedStop(DBHandle list, int column, int body_width) {
@@ -301,7 +302,13 @@ void CellSize(DBHandle list) {
         image_h = stored(a::kImageHeight);
         check_w = check_list ? Int(list, k_ListCheckWidth) : 0;
     } else {
-        label_h = std::max(label_h, _ui_font_char_height(PartFont(list, kItemPart)));
+        // A line is as high as the font's characters and the symbols' images a label may show.
+        int line_h = _ui_font_char_height(PartFont(list, kItemPart));
+        const uiTextFormat symbols = Format(list, kItemPart);
+        for (int i = 0; i < symbols.symbol_count && symbols.symbol_images != nullptr; ++i) {
+            line_h = std::max(line_h, ImageSize(symbols.symbol_images[i], true));
+        }
+        label_h = std::max(label_h, line_h);
         const int images = Count(list, a::kItemImage);
         int largest_w = 0;
         int largest_h = 0;

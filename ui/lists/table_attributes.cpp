@@ -571,7 +571,7 @@ int ViewableNames(DBHandle table, std::vector<const char*>* out) {
     }
     int first = 0;
     int last = -1;
-    VisibleRows(table, &first, &last);
+    table_visible_rows(table, &first, &last);
     for (int r = std::max(first, 0); r <= last && r < rows; ++r) {
         take(r);
     }

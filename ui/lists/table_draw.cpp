@@ -147,7 +147,7 @@ Span AreaRows(DBHandle table, int area, int top) {
     }
     int first = 0;
     int last = -1;
-    VisibleRows(table, &first, &last);
+    table_visible_rows(table, &first, &last);
     int y = top;
     for (int r = first; first >= 0 && r <= last; ++r) {
         if (RowVisible(table, r)) {
@@ -181,7 +181,7 @@ struct CellPainter {
 
     // May the label of the cell before run on into this one?
     bool TakesRun(int row, int column) const {
-        const TableCellRecord* cell = Cell(table, row, column);
+        const TableCellRecord* cell = table_cell(table, row, column);
         if (cell == nullptr || (cell->label != nullptr && cell->label[0] != 0) || SelectedCell(row * columns + column)) {
             return false;
         }
@@ -193,7 +193,7 @@ struct CellPainter {
 
     // Draws the cell at (x, y) and returns how many following cells its label covered.
     int Draw(int row, int column, int x, int y, int width, int height, const Span& columns_span, size_t position) {
-        const TableCellRecord* cell = Cell(table, row, column);
+        const TableCellRecord* cell = table_cell(table, row, column);
         if (cell == nullptr) {
             return 0;
         }
@@ -578,7 +578,8 @@ void DrawRowHeaders(DBHandle table, uiGC* gc, int part_index, int origin_x, int 
 // in a cell.
 int DrawBackground(DBHandle table, DBHandle asker, const ui_krn_rect* area, void* target, const ui_krn_point* offset,
                    void* paint) {
-    auto* gc = static_cast<uiGC*>(target);
+    // The asker's context comes as the paint word; the target is its clip region.
+    auto* gc = static_cast<uiGC*>(paint);
     if (gc == nullptr || area == nullptr || offset == nullptr) {
         return -1;
     }

@@ -140,7 +140,7 @@ void Press1(DBHandle table, uint32_t time, uint32_t state, int x, int y) {
             } else {
                 table_select_cell(table, hit, modifiers, true);
             }
-            const TableCellRecord* cell = Cell(table, hit / Columns(table), hit % Columns(table));
+            const TableCellRecord* cell = table_cell(table, hit / Columns(table), hit % Columns(table));
             if (drag_site && cell != nullptr && (cell->flags & kCellDragSite) != 0) {
                 SetInt(table, a::k_LastEnteredItemId, hit);
                 SetInt(table, a::k_DragItemIndex, hit);
@@ -208,7 +208,7 @@ void Release(DBHandle table, bool grab_lost) {
 void ShowCellHelp(DBHandle table, int32_t hit) {
     const int columns = Columns(table);
     const TableCellRecord* cell =
-        hit >= 0 && columns > 0 ? Cell(table, hit / columns, hit % columns) : nullptr;
+        hit >= 0 && columns > 0 ? table_cell(table, hit / columns, hit % columns) : nullptr;
     const char16_t* help =
         cell != nullptr && cell->help_text != nullptr
             ? cell->help_text
@@ -290,7 +290,7 @@ void AutoScrollStep(DBHandle table) {
     table_visible_columns(table, &first_c, &last_c);
     int first_r = 0;
     int last_r = 0;
-    VisibleRows(table, &first_r, &last_r);
+    table_visible_rows(table, &first_r, &last_r);
     const int before = focus;
     if (c <= first_c && c > 0) {
         --c;
@@ -331,7 +331,7 @@ void RightPress(DBHandle table, int area, uint32_t state, int x, int y) {
     SetInt(table, a::k_KeyPressed, int32_t(state & kAnyModifier));
     const int columns = Columns(table);
     const TableCellRecord* cell = hit >= 0 && (hit & (kRowHeader | kColumnHeader)) == 0 && columns > 0
-                                      ? Cell(table, hit / columns, hit % columns)
+                                      ? table_cell(table, hit / columns, hit % columns)
                                       : nullptr;
     if (cell != nullptr && (cell->flags & kCellSensitive) != 0) {
         if (!(press.table == table && press.down)) {
@@ -349,7 +349,7 @@ void RightPress(DBHandle table, int area, uint32_t state, int x, int y) {
                 _ui_krn_popup_menu(table, cell->popup_menu, nullptr);
                 return;
             }
-            Cell(table, hit / columns, hit % columns)->popup_menu = DB_NULL_HANDLE;
+            table_cell(table, hit / columns, hit % columns)->popup_menu = DB_NULL_HANDLE;
         }
     } else if (hit >= 0 && (hit & kColumnHeader) != 0) {
         const int column = hit & kHeaderMask;
@@ -433,7 +433,7 @@ void DragEnter(DBHandle table, int x, int y) {
         int last_r = 0;
         int first_c = 0;
         int last_c = 0;
-        VisibleRows(table, &first_r, &last_r);
+        table_visible_rows(table, &first_r, &last_r);
         table_visible_columns(table, &first_c, &last_c);
         const int r = hit / columns;
         const int c = hit % columns;
@@ -459,7 +459,7 @@ void DragOver(DBHandle table) {
     int last_r = 0;
     int first_c = 0;
     int last_c = 0;
-    VisibleRows(table, &first_r, &last_r);
+    table_visible_rows(table, &first_r, &last_r);
     table_visible_columns(table, &first_c, &last_c);
     // A step shows the edge row (or column) whole first, and only then the next shown one.
     const auto row_step = [&](int edge, int direction) {

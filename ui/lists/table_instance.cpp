@@ -227,7 +227,7 @@ int ChildResized(DBHandle table, DBHandle child) {
     }
     int r = -1;
     int c = -1;
-    if (FindComponentCell(table, child, &r, &c)) {
+    if (table_find_component_cell(table, child, &r, &c)) {
         table_place_cell_components(table, true);
     } else {
         SetInt(child, a::k_X, 0);

@@ -76,7 +76,7 @@ int SetLineLabels(DBHandle table, int first, int count, const char16_t* const* t
         if (columns_axis) {
             table_visible_columns(table, &from, &to);
         } else {
-            VisibleRows(table, &from, &to);
+            table_visible_rows(table, &from, &to);
         }
         if (first <= to && first + count - 1 >= from) {
             table_refresh(table, 1);
@@ -243,7 +243,7 @@ int table_cell_help_text(DBHandle table, int row, int column) {
         if (column >= 0 && column < Count(table, k_ColumnHelpText)) {
             candidate = Wides(table, k_ColumnHelpText)[column];
         }
-    } else if (const TableCellRecord* cell = Cell(table, row, column); cell != nullptr) {
+    } else if (const TableCellRecord* cell = table_cell(table, row, column); cell != nullptr) {
         candidate = cell->help_text;
     }
     if (candidate == nullptr) {

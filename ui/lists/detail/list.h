@@ -228,6 +228,10 @@ void _ui_list_store_column_stops(DBHandle list);
 void SizeColumnToContents(DBHandle list, int column);
 
 // Drawing (List coordinates, drawn at minus the origin).
+// The decoration's style part (-1 undecorated), its state, and whether the style draws it in a state.
+int _ui_list_frame_part(DBHandle list, const Areas& areas);
+int _ui_list_frame_state(DBHandle list, int part);
+bool _ui_list_frame_draws(DBHandle list, int state);
 void _ui_list_draw_frame(DBHandle list, uiGC* gc, int origin_x, int origin_y, bool with_background);
 void _ui_list_draw_items(DBHandle list, uiGC* gc, const ui_krn_rect& target, int origin_x, int origin_y, bool has_focus,
                bool record);

@@ -4,6 +4,7 @@
 #include "ui/testing/fixture.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/desktop/delay.h"
@@ -16,6 +17,7 @@
 #include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
+#include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -430,12 +432,17 @@ TEST_F(Edits, ItemInquiryAnswersTheItemsArrays) {
     int32_t set = -1, mixed = -1, colour = 0, background = 0, index = -1;
     char* name = nullptr;
     char16_t* label = nullptr;
-    ASSERT_EQ(Op(UI_item_inquire_Op, "b", a::kSet, &set, a::k_MixedValue, &mixed, a::kForegroundColor, &colour,
+    ASSERT_EQ(Op(UI_item_inquire_Op, "b", a::k_MixedValue, &mixed, a::kForegroundColor, &colour,
                  a::kBackgroundColor, &background, a::k_Index, &index, a::k_Name, &name, a::kLabel, &label, 0),
-              0)
-        << "a mixed item answers its state with success";
-    EXPECT_EQ(set, 2);
+              0);
     EXPECT_EQ(mixed, 1);
+    int32_t after = -1;
+    EXPECT_EQ(Op(UI_item_inquire_Op, "b", a::kSet, &set, a::k_Index, &after, 0), -1)
+        << "a mixed item is neither set nor unset";
+    EXPECT_EQ(set, 2);
+    EXPECT_EQ(after, -1) << "the inquiry ends at the mixed state";
+    ASSERT_EQ(Op(UI_item_inquire_Op, "c", a::kSet, &set, 0), 0);
+    EXPECT_EQ(set, 1);
     EXPECT_EQ(colour, 4);
     EXPECT_EQ(background, -1) << "no such array: the List's own colour";
     EXPECT_EQ(index, 1);
@@ -463,26 +470,36 @@ TEST_F(Edits, ARenameFollowsTheItemEverywhere) {
     EXPECT_EQ(selected_now, 1);
 }
 
-TEST_F(Edits, AModifyListIsCheckedWholeBeforeAnythingApplies) {
+// The attributes apply in their order: the first that fails ends the modification, those before it
+// stay applied and those after it are not.
+TEST_F(Edits, AModifyListStopsAtItsFirstFailingAttribute) {
     struct Case {
         const char* resources;
         std::function<int()> modify;
         const char* said;
     };
     const Case cases[] = {
-        {"(l.Names \"a\" \"b\")", [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::k_Name, "b", 0); },
+        {"(l.Names \"a\" \"b\")",
+         [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::k_Name, "b", a::kForegroundColor, 9, 0); },
          "already contains an item named b"},
-        {"(l.Names \"a\" \"b\")", [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::k_Name, "", 0); },
+        {"(l.Names \"a\" \"b\")",
+         [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::k_Name, "", a::kForegroundColor, 9, 0); },
          "item name is NULL"},
         {"(l.Names \"a\" \"b\")",
-         [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::kComponent, "nobody", 0); },
+         [] {
+             return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::kComponent, "nobody", a::kForegroundColor, 9, 0);
+         },
          "has no child named nobody"},
-        {"(l.Names \"a\" \"b\")", [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::kRows, 3, 0); },
+        {"(l.Names \"a\" \"b\")",
+         [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::kRows, 3, a::kForegroundColor, 9, 0); },
          "List ItemModify: Cannot modify"},
         {"(l.Names \"a\" \"b\") (l.SelectionPolicy 2)",
-         [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::k_Selected, 0, 0); }, nullptr},
+         [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::k_Selected, 0, a::kForegroundColor, 9, 0); },
+         nullptr},
         {"(l.Names \"a\" \"b\")",
-         [] { return Op(UI_item_index_modify_Op, -1, a::kLabel, u"new", a::k_Selected, 1, 0); },
+         [] {
+             return Op(UI_item_index_modify_Op, -1, a::kLabel, u"new", a::k_Selected, 1, a::kForegroundColor, 9, 0);
+         },
          "UI_SINGLE_SELECT, but trying to set 2 selections"},
     };
     for (const Case& c : cases) {
@@ -494,7 +511,9 @@ TEST_F(Edits, AModifyListIsCheckedWholeBeforeAnythingApplies) {
         if (c.said != nullptr) {
             EXPECT_NE(said.find(c.said), std::string::npos) << said;
         }
-        EXPECT_EQ(list::Count(L(), a::kLabels), 0) << "the label before the failing attribute is not applied";
+        ASSERT_GT(list::Count(L(), a::kLabels), 0) << "the label before the failing attribute stays";
+        EXPECT_EQ(std::u16string(list::Wides(L(), a::kLabels)[0]), u"new");
+        EXPECT_EQ(list::Count(L(), a::kItemForegroundColors), 0) << "the colour after it is not applied";
         EXPECT_EQ(Texts(a::kNames), (Names{"a", "b"}));
         EXPECT_EQ(Texts(a::k_SelectedNames), selection);
         TearDown();
@@ -2188,6 +2207,39 @@ TEST_F(Edits, ARightPressSelectsWhatItsMenuIsFor) {
     EXPECT_EQ(_ui_active_menu_top(), _ui_krn_get_sub_component(L(), 2)) << "the heading's menu is up";
     _ui_krn_dismiss_menus(L());
     ui_testing::run_until_idle();
+}
+
+// A component in a cell asks the List for what lies behind it and gets its row: the alternate colour
+// of an odd row, the List's own colour on an even one.
+TEST_F(Edits, ACellComponentStandsOnItsRowsBackground) {
+    constexpr int32_t kGreen = 0x0100A000;
+    constexpr int32_t kBlue = 0x01C00000;
+    ASSERT_EQ(Create("(l.ListType 1) (l.Names \"a\" \"b\") (l.Labels \"x\ty\" \"z\tw\") (l.SelectionPolicy 0)"), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kBackgroundColor, kGreen, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kAlternateColor, kBlue, 0), 0);
+    ASSERT_EQ(Op(UI_cell_index_add_component_Op, 0, 1, "even", int(UI_CLASS_PUSH_BUTTON), 0), 0);
+    ASSERT_EQ(Op(UI_cell_index_add_component_Op, 1, 1, "odd", int(UI_CLASS_PUSH_BUTTON), 0), 0);
+    ui_testing::run_until_idle();
+    const plat::win::Hdc desktop = plat::win::GetDC(nullptr);
+    uiGC screen{};
+    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+    for (const auto& [name, colour] : {std::pair{"even", kGreen}, std::pair{"odd", kBlue}}) {
+        SCOPED_TRACE(name);
+        const DBHandle cell = ui_testing::component(device, name);
+        ASSERT_NE(cell, DB_NULL_HANDLE);
+        const int width = _ui_attr_retrieve_int(cell, a::k_Width);
+        const int height = _ui_attr_retrieve_int(cell, a::k_Height);
+        ASSERT_GT(width, 2);
+        ASSERT_GT(height, 2);
+        uiGC offscreen{};
+        ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width, height, &offscreen), 0);
+        const ui_krn_rect whole{0, 0, width, height};
+        EXPECT_EQ(_ui_krn_parent_draw_background(cell, &whole, nullptr, nullptr, &offscreen), 0);
+        EXPECT_EQ(uint32_t(plat::win::GetPixel(offscreen.dc, width / 2, height / 2)) & 0xFFFFFF,
+                  uint32_t(colour) & 0xFFFFFF);
+        _ui_gfx_destroy_offscreen_gc(&offscreen);
+    }
+    plat::win::ReleaseDC(nullptr, desktop);
 }
 
 } // namespace

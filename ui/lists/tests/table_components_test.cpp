@@ -31,7 +31,7 @@ TEST_F(TableCells, AComponentInTwoNeighbouringCellsSpansBoth) {
     ASSERT_EQ(CreateGrid(3, 3, "(t.ColumnWidths 6 6 6)"), 0);
     ASSERT_EQ(AddChild("wide", 1, 0), 0);
     ASSERT_EQ(ui_modify(device.c_str(), "wide", a::kAttachLeft, 1, a::kAttachRight, 1, 0), 0);
-    table::Cell(T(), 1, 1)->component = Child("wide");
+    table::table_cell(T(), 1, 1)->component = Child("wide");
     table::ForgetCellComponents(T());
     ASSERT_EQ(AddChild("one", 2, 2), 0);
     table::table_place_cell_components(T(), true);
