@@ -542,7 +542,7 @@ int ColumnModify(DBHandle table, int column, ui_krn_args* args) {
             case a::kLabel:
             case a::k_LabelMsgID:
                 SetWideEntry(table, a::kColumnLabels, column, c.text);
-                PostModify(table, a::kColumnLabels);
+                table_post_modify(table, a::kColumnLabels);
                 repaint = relayout = true;
                 break;
             case a::kHelpText:
@@ -555,7 +555,7 @@ int ColumnModify(DBHandle table, int column, ui_krn_args* args) {
                 const int32_t v = c.value != 0 ? 1 : 0;
                 if (v != ArrayEntry(table, a::k_ColumnVisibilities, column, 1)) {
                     SetEntry(table, a::k_ColumnVisibilities, column, v, 1);
-                    PostModify(table, a::k_ColumnVisibilities);
+                    table_post_modify(table, a::k_ColumnVisibilities);
                 }
                 break;
             }

@@ -714,7 +714,12 @@ int ColumnHeaderEvent(DBHandle table, int area, int code, uint32_t time, uint32_
             SetInt(table, a::k_DragItemIndex, hot);
         }
         if (column >= 0 && column < Count(table, k_ColumnHelpText)) {
-            _ui_attr_modify(table, a::kHelpText, intptr_t(Wides(table, k_ColumnHelpText)[column]), 0);
+            const char16_t* help = Wides(table, k_ColumnHelpText)[column];
+            const auto* current = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(table, a::kHelpText));
+            if (std::u16string(current != nullptr ? current : u"") != std::u16string(help != nullptr ? help : u"")) {
+                _ui_attr_modify(table, a::kHelpText, intptr_t(help != nullptr ? help : u""), 0);
+                _ui_help_bubble_event(uint32_t(table), 7);
+            }
         }
         // Child menus and hot-looking selectable headers follow the pointer within a header too.
         const std::vector<int32_t> child_menus = IntVector(table, k_ColumnChildMenus);

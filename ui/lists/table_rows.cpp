@@ -163,7 +163,7 @@ int table_row_modify(DBHandle table, int row, ui_krn_args* args) {
             labels.wides[size_t(row)] = text;
             labels.Store(table);
             // As a modified RowLabels: the row headers show and the cells are laid out beside them.
-            PostModify(table, a::kRowLabels);
+            table_post_modify(table, a::kRowLabels);
             redraw = true;
             break;
         }
@@ -171,7 +171,7 @@ int table_row_modify(DBHandle table, int row, ui_krn_args* args) {
             const int32_t v = value != 0 ? 1 : 0;
             if (v != (RowVisible(table, row) ? 1 : 0)) {
                 SetEntry(table, a::k_RowVisibilities, row, v, 1);
-                PostModify(table, a::k_RowVisibilities);
+                table_post_modify(table, a::k_RowVisibilities);
                 redraw = true;
             }
             break;

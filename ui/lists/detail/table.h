@@ -380,14 +380,14 @@ void CheckShape(DBHandle table);
 int table_init_resource(DBHandle table, DBHandle resource);
 // A non-empty HelpText becomes DefaultHelpText, the text shown where no cell has its own.
 void KeepHelpAsDefault(DBHandle table);
-int Validate(DBHandle table, int attribute, intptr_t value, int count);
-int Modify(DBHandle table, int attribute, intptr_t value, int count);
+int table_validate(DBHandle table, int attribute, intptr_t value, int count);
+int table_modify(DBHandle table, int attribute, intptr_t value, int count);
 int table_modify_notify(DBHandle table, int attribute);
-int PostModify(DBHandle table, int attribute);
+int table_post_modify(DBHandle table, int attribute);
 int table_inquire(DBHandle table, int attribute, void* value, int* count);
-void ArrayDefaults(DBHandle table, int attribute);
+void table_array_defaults(DBHandle table, int attribute);
 // The names of the rows in view: the shown locked rows, then the shown rows of the scrolled area.
-int ViewableNames(DBHandle table, std::vector<const char*>* out);
+int table_viewable_names(DBHandle table, std::vector<const char*>* out);
 
 // Trails: a recorded action shown on the Table (-2 for an action it does not replay), and the hooks
 // around the callbacks of KEY and SELECT.

@@ -50,7 +50,7 @@ TEST_F(TableEdits, ArraysAndWidthsAreCheckedBeforeTheyAreStored) {
         const std::vector<int32_t> before = Ints(c.attribute);
         int status = 0;
         const std::string err = Captured([&] {
-            status = table::Validate(T(), c.attribute, intptr_t(c.values.data()), int(c.values.size()));
+            status = table::table_validate(T(), c.attribute, intptr_t(c.values.data()), int(c.values.size()));
         });
         EXPECT_EQ(status, c.messages.empty() ? 0 : -1) << err;
         for (const char* message : c.messages) {
