@@ -150,11 +150,17 @@ struct Painter {
     void Heading(int group, int x, int y, int width, int height, uiGC* target, int tx, int ty) {
         const bool expanded = GroupExpanded(list, group);
         const int part = expanded ? kExpandedPart : kCollapsedPart;
+        const bool hot = Int(list, k_ListHotItem) == kHeading + group;
+        const bool button_hot = hot && Int(list, k_ListGroupMenuHot) != 0;
+        const bool button_pressed = hot && Int(list, k_ListGroupMenuDown) != 0;
+        const bool holds_selection = GroupHoldsSelection(group);
         int state = kNormal;
         if (!GroupSensitive(list, group) || !Sensitive(list)) {
             state = kDisabled;
-        } else if (Int(list, k_ListHotItem) == kHeading + group) {
-            state = 1;
+        } else if (!expanded && holds_selection) {
+            state = hot ? kHotSelected : kSelected;
+        } else if (hot && !button_hot && !button_pressed) {
+            state = kHot;
         }
         const uiRect band{x - tx, y - ty, width, height};
         _ui_style_draw_part(target, Style(list), part, state, &band, nullptr, nullptr);
@@ -165,11 +171,13 @@ struct Painter {
         const std::vector<int32_t> button = IntVector(list, k_ListGroupButtonRect);
         if (button.size() >= 4 && GroupEnd(list, group) > GroupFirstItem(list, group)) {
             const int button_part = GroupButtonPart(list, expanded);
-            int button_state = 0;
+            int button_state = kNormal;
             if (state == kDisabled) {
-                button_state = 4;
-            } else if (Int(list, k_ListGroupMenuDown) != 0 && Int(list, k_ListHotItem) == kHeading + group) {
+                button_state = kDisabled;
+            } else if (button_pressed) {
                 button_state = 2;
+            } else if (button_hot) {
+                button_state = kHot;
             }
             const uiRect box{band.x + button[0], band.y + button[1], button[2], button[3]};
             _ui_style_draw_part(target, Style(list), button_part, button_state, &box, nullptr, nullptr);
@@ -191,11 +199,29 @@ struct Painter {
             const uiRect box{left, content.y, std::max(0, content.x + content.width - left), content.height};
             const int32_t colour = state == kDisabled ? kDisabledText : Int(list, a::kForegroundColor);
             DrawText(list, target, label, {}, heading_font, colour, box, 0);
+            const int w = std::min(TextWidth(list, label, {}, heading_font), box.width);
             if (record && target == gc) {
-                const int w = TextWidth(list, label, {}, heading_font);
                 label_rects.insert(label_rects.end(), {kHeading + group, box.x + ox, y, w, height});
             }
+            left = box.x + w + _ui_scaled_pixels(8);
         }
+        // The trailing mark fills the room left after the label, vertically centred.
+        const int mark_part = expanded ? 77 : 73;
+        const int mark_state = holds_selection ? kSelected : (state == kDisabled ? kDisabled : kNormal);
+        if (HasPart(list, mark_part, mark_state) && left < content.x + content.width) {
+            int32_t size[2] = {0, 0};
+            const int mark_h = _ui_style_get_part_size(Style(list), mark_part, size) == 0 && size[1] > 0
+                                   ? std::min(int(size[1]), content.height)
+                                   : content.height;
+            const uiRect mark{left, content.y + (content.height - mark_h) / 2, content.x + content.width - left, mark_h};
+            _ui_style_draw_part(target, Style(list), mark_part, mark_state, &mark, nullptr, nullptr);
+        }
+    }
+
+    // Whether one of the group's items is selected.
+    bool GroupHoldsSelection(int group) const {
+        const auto first = std::lower_bound(selection.begin(), selection.end(), GroupFirstItem(list, group));
+        return first != selection.end() && *first < GroupEnd(list, group);
     }
 
     void Item(int item, int x, int y, int width, int height) {

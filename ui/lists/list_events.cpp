@@ -8,6 +8,7 @@
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -300,6 +301,27 @@ void LeftRelease(DBHandle list, bool grab_lost) {
     Fire(list, UI_DISARM_ACTION);
 }
 
+// The style draws a hot heading button for this heading.
+bool HeadingButtonLooksHot(DBHandle list, int32_t code) {
+    return IsHeading(code) &&
+           _ui_style_has_part(Int(list, a::k_StyleID), GroupButtonPart(list, GroupExpanded(list, GroupOf(code))), 1) == 1;
+}
+
+// The body repaints for a new hot place when the look of the old or the new one changes: an item of a
+// check list, or of a style with a hot item (unless it has a state 7 and no TRIGGER_HIGHLIGHT is due),
+// or a heading whose style draws a hot button.
+bool HotRepaintDue(DBHandle list, int32_t old, int32_t code, bool trigger) {
+    const auto is_item = [](int32_t c) { return c >= 0 && !IsHeading(c); };
+    if (is_item(old) || is_item(code)) {
+        const int style = Int(list, a::k_StyleID);
+        const bool hot_look = _ui_style_has_part(style, 68, 1) == 1 && !(_ui_style_has_part(style, 68, 7) == 1 && !trigger);
+        if ((Int(list, a::kListType) & 2) != 0 || hot_look) {
+            return true;
+        }
+    }
+    return HeadingButtonLooksHot(list, old) || HeadingButtonLooksHot(list, code);
+}
+
 // The decoration shows hover and focus states: it repaints when its style draws the state.
 void RepaintFrameFor(DBHandle list, int state) {
     if (PartsOf(list) != nullptr && Sysdep().repaint_frame != nullptr && _ui_list_frame_draws(list, state)) {
@@ -365,13 +387,23 @@ void Motion(DBHandle list, int x, int y) {
         SetInt(list, k_ListHotHeader, 0);
         if (Sensitive(list)) {
             SetInt(list, k_ListHotItem, hit.code);
+            SetInt(list, k_ListGroupMenuHot, IsHeading(hit.code) && hit.on_toggle ? 1 : 0);
             const bool trigger =
                 _ui_krn_action_is_set(list, UI_TRIGGER_HIGHLIGHT_ACTION) == 1 && _ui_comp_can_get_input(list) == 1;
-            if ((Int(list, a::kListType) & 2) != 0 && (old >= 0 || hit.code >= 0)) {
+            if (HotRepaintDue(list, old, hit.code, trigger)) {
                 _ui_list_redraw(list, 1);
             }
             if (trigger) {
                 FireAction(list, UI_TRIGGER_HIGHLIGHT_ACTION);
+            }
+        }
+    } else if (IsHeading(hit.code) && Sensitive(list)) {
+        // Within one heading only its button's hot state follows the pointer.
+        const int on_button = hit.on_toggle ? 1 : 0;
+        if (Int(list, k_ListGroupMenuHot) != on_button) {
+            SetInt(list, k_ListGroupMenuHot, on_button);
+            if (HeadingButtonLooksHot(list, hit.code)) {
+                _ui_list_redraw(list, 1);
             }
         }
     }
@@ -391,7 +423,9 @@ void Leave(DBHandle list, bool from_bar) {
     SetInt(list, a::k_LastEnteredItemId, -1);
     SetInt(list, k_ListHotItem, -1);
     _ui_list_update_help_text(list, -1);
-    if ((Int(list, a::kListType) & 2) != 0 && entered >= 0) {
+    const bool trigger =
+        _ui_krn_action_is_set(list, UI_TRIGGER_HIGHLIGHT_ACTION) == 1 && _ui_comp_can_get_input(list) == 1;
+    if (HotRepaintDue(list, entered, -1, trigger)) {
         _ui_list_redraw(list, 1);
     }
     if (Sensitive(list) && entered >= 0 && _ui_krn_action_is_set(list, UI_TRIGGER_HIGHLIGHT_ACTION) == 1 &&

@@ -2,6 +2,9 @@
 // out of view in a crowded Table; the refresh flags, the one-shot select delay and scroll replay.
 #include "ui/lists/tests/table_edit_fixture.h"
 
+#include "platform/win/gdi.h"
+#include "platform/win/user.h"
+#include "ui/graphics/draw/gc.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/dispatch.h"
 
@@ -163,6 +166,32 @@ TEST_F(TableCells, ScrollingMovesTheComponentsWithTheirCells) {
     EXPECT_LT(by, top + cell.y + cell.height) << "row " << row << " shows its button";
     EXPECT_GE(bx, left + cell.x);
     EXPECT_LT(bx, left + cell.x + cell.width);
+}
+
+// A component in a cell that asks the Table for what lies behind it gets the Table's background.
+TEST_F(TableCells, ACellComponentStandsOnTheTablesBackground) {
+    constexpr int32_t kGreen = 0x0100A000;
+    ASSERT_EQ(CreateGrid(2, 2), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "t", a::kBackgroundColor, kGreen, 0), 0);
+    ASSERT_EQ(AddChild("one", 1, 1), 0);
+    table::table_place_cell_components(T(), true);
+    ui_testing::run_until_idle();
+    const DBHandle one = Child("one");
+    const int width = table::Int(one, a::k_Width);
+    const int height = table::Int(one, a::k_Height);
+    ASSERT_GT(width, 2);
+    ASSERT_GT(height, 2);
+    const plat::win::Hdc desktop = plat::win::GetDC(nullptr);
+    uiGC screen{};
+    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+    uiGC offscreen{};
+    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width, height, &offscreen), 0);
+    const ui_krn_rect whole{0, 0, width, height};
+    EXPECT_EQ(_ui_krn_parent_draw_background(one, &whole, nullptr, nullptr, &offscreen), 0);
+    EXPECT_EQ(uint32_t(plat::win::GetPixel(offscreen.dc, width / 2, height / 2)) & 0xFFFFFF,
+              uint32_t(kGreen) & 0xFFFFFF);
+    _ui_gfx_destroy_offscreen_gc(&offscreen);
+    plat::win::ReleaseDC(nullptr, desktop);
 }
 
 } // namespace
