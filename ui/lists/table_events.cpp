@@ -80,9 +80,8 @@ void StartAutoScroll(DBHandle table) {
 int table_select_timer_callback(void* data, void*) {
     const auto table = DBHandle(uintptr_t(data));
     _ui_attr_modify(table, k_TableSelectTimer, 0, 0);
-    // One shot: a delayed SELECT fires once, whatever the event routine answers.
-    Event(table, 0, 128, 0, 0, 0, 0);
-    return 0;
+    // The event routine's answer decides whether the timer ticks again: 0 after the SELECT it fires.
+    return Event(table, 0, 128, 0, 0, 0, 0);
 }
 
 int SelectDelay(DBHandle table) {

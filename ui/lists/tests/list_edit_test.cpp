@@ -419,6 +419,24 @@ TEST_F(Edits, ACellComponentKeepsItsRowThroughAMove) {
     EXPECT_EQ(list::ChildSlot(L(), push), -1) << "its item's deletion empties the cell";
 }
 
+// A focused component in a cell keeps the focus while the List scrolls it along with its row.
+TEST_F(Edits, AFocusedCellComponentKeepsTheFocusWhenItsRowScrolls) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.VisibleRows 3) (l.Names" + Numbered(8) + ")"), 0);
+    ASSERT_EQ(Op(UI_add_component_Op, "push", int(UI_CLASS_PUSH_BUTTON)), 0);
+    const DBHandle push = ui_testing::component(device, "push");
+    ASSERT_NE(push, DB_NULL_HANDLE);
+    list::_ui_list_place_child(L(), push, 2, 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_update_focus(push), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_get_focus_component(), push);
+    const int32_t y = _ui_attr_retrieve_int(push, a::k_Y);
+    ASSERT_EQ(_ui_list_vscroll(L(), 0, 0, 1, true), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(push, a::k_Y), y - Int(list::k_ListCellHeight)) << "moved up with its row";
+    EXPECT_EQ(_ui_get_focus_component(), push);
+}
+
 } // namespace
 
 namespace {
