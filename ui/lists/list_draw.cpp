@@ -301,7 +301,7 @@ struct Painter {
         }
         const uiRect box{label_x - ox, y - oy, std::max(0, x + width - label_x), height};
         DrawText(list, gc, label, stops, font, text, box, Int(list, a::kLabelAlignment));
-        if (focus && Int(list, a::k_FocusItem) == item) {
+        if (focus && Int(list, a::k_FocusItem) == item && _ui_comp_hides_focus_cues(list) == 0) {
             const uiRect around = Int(list, a::kHighlightStyle) == kHighlightItem
                                       ? uiRect{label_x - 1 - ox, y - oy, label_w + 2, height}
                                       : uiRect{x - ox, y - oy, width, height};

@@ -419,6 +419,26 @@ TEST_F(Edits, ACellComponentKeepsItsRowThroughAMove) {
     EXPECT_EQ(list::ChildSlot(L(), push), -1) << "its item's deletion empties the cell";
 }
 
+// The focus item's dotted mark follows the dialog's keyboard cues: hidden cues hide it.
+TEST_F(Edits, TheFocusMarkFollowsTheKeyboardCues) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\")"), 0);
+    ASSERT_EQ(_ui_update_focus(L()), 0);
+    const DBHandle dialog = _ui_krn_get_device_value(L());
+    const int32_t flags = _ui_attr_retrieve_int(dialog, a::k_DisplayFlags);
+    const auto paint_with = [&](int32_t cues) {
+        _ui_attr_modify(dialog, a::k_DisplayFlags, intptr_t((flags & ~0xC) | cues), 0);
+        list::_ui_list_redraw(L(), 1);
+        ui_testing::run_until_idle();
+        return ui_testing::on_screen(L());
+    };
+    const plat::win::test::Image shown = paint_with(0x8);
+    const plat::win::test::Image hidden = paint_with(0);
+    ASSERT_FALSE(shown.rgba.empty());
+    EXPECT_FALSE(shown == hidden) << "the mark went with the cues";
+    EXPECT_TRUE(paint_with(0x8) == shown) << "and came back with them";
+    _ui_attr_modify(dialog, a::k_DisplayFlags, intptr_t(flags), 0);
+}
+
 // A focused component in a cell keeps the focus while the List scrolls it along with its row.
 TEST_F(Edits, AFocusedCellComponentKeepsTheFocusWhenItsRowScrolls) {
     ASSERT_EQ(Create("(l.ListType 1) (l.VisibleRows 3) (l.Names" + Numbered(8) + ")"), 0);
