@@ -1,6 +1,7 @@
 // How a List paints itself: the frame, the items with their highlight, check boxes, images and
 // labels, the group headings (a scrolled-away heading pinned half-transparent at the top), the column
 // header and the text of an empty list. Only the rows inside the target are visited.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace list {
 
@@ -256,7 +258,19 @@ struct Painter {
         const int label_x = x + check_w + image_w;
         std::u16string storage;
         const char16_t* label = LabelOf(list, item, &storage);
-        const int label_w = std::min(TextWidth(list, label, stops, font), std::max(0, x + width - label_x));
+        const int room = std::max(0, x + width - label_x);
+        if (Int(list, a::kTruncateLabel) != 0 && label != nullptr && std::u16string_view(label).find(u'\t') ==
+                                                                      std::u16string_view::npos &&
+            _ui_richtext_html_document_hooks(label, TextFlags(list)) == nullptr && TextWidth(list, label, stops, font) > room) {
+            // One column's label is shortened to the cell.
+            const uiTextFormat format = Format(list, kItemPart, 0);
+            if (char16_t* cut = _ui_richtext_truncate(label, &format, TextFlags(list), font, room); cut != nullptr) {
+                storage = cut;
+                freemem(cut);
+                label = storage.c_str();
+            }
+        }
+        const int label_w = std::min(TextWidth(list, label, stops, font), room);
         const bool highlight = sensitive && (state == kSelected || state == kSelectedHidden || state == kHotSelected);
         if (highlight) {
             const int32_t box_bg = state == kSelectedHidden ? kFace : kHighlightBg;
