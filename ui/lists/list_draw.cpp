@@ -9,6 +9,7 @@
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
@@ -273,10 +274,21 @@ struct Painter {
         const int label_w = std::min(TextWidth(list, label, stops, font), room);
         const bool highlight = sensitive && (state == kSelected || state == kSelectedHidden || state == kHotSelected);
         if (highlight) {
-            const int32_t box_bg = state == kSelectedHidden ? kFace : kHighlightBg;
-            const int32_t box_fg = state == kSelectedHidden ? Int(list, a::kForegroundColor) : kHighlightText;
-            if (Int(list, a::kHighlightStyle) == kHighlightItem) {
-                Fill(gc, box_bg, label_x - 1 - ox, y - oy, label_w + 2, height);
+            int32_t box_bg = state == kSelectedHidden ? kFace : kHighlightBg;
+            int32_t box_fg = state == kSelectedHidden ? Int(list, a::kForegroundColor) : kHighlightText;
+            const bool item_box = Int(list, a::kHighlightStyle) == kHighlightItem;
+            const bool box_look = item_box || _ui_krn_is_virtual(list) == 1;
+            if (box_look && _ui_get_look_and_feel() == 1) {
+                // The flat look highlights in inverse video.
+                box_bg = text;
+                box_fg = own_bg;
+            }
+            if (box_look) {
+                if (item_box) {
+                    Fill(gc, box_bg, label_x - 1 - ox, y - oy, label_w + 2, height);
+                } else {
+                    Fill(gc, box_bg, x - ox, y - oy, width, height);
+                }
                 text = box_fg;
             } else if (HasPart(list, kItemPart, state)) {
                 const uiRect row{x - ox, y - oy, width, height};
