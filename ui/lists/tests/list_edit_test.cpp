@@ -4,7 +4,6 @@
 #include "ui/testing/fixture.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/desktop/delay.h"
@@ -17,7 +16,6 @@
 #include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
-#include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -39,6 +37,7 @@
 #include "ui/lists/detail/list_arrays.h"
 #include "ui/lists/list_class.h"
 #include "ui/lists/tests/kept_trails.h"
+#include "ui/lists/tests/parent_background.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/native/base/dnd.h"
 #include "ui/native/base/window_services.h"
@@ -2258,26 +2257,12 @@ TEST_F(Edits, ACellComponentStandsOnItsRowsBackground) {
     ASSERT_EQ(Op(UI_cell_index_add_component_Op, 0, 1, "even", int(UI_CLASS_PUSH_BUTTON), 0), 0);
     ASSERT_EQ(Op(UI_cell_index_add_component_Op, 1, 1, "odd", int(UI_CLASS_PUSH_BUTTON), 0), 0);
     ui_testing::run_until_idle();
-    const plat::win::Hdc desktop = plat::win::GetDC(nullptr);
-    uiGC screen{};
-    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
     for (const auto& [name, colour] : {std::pair{"even", kGreen}, std::pair{"odd", kBlue}}) {
         SCOPED_TRACE(name);
         const DBHandle cell = ui_testing::component(device, name);
         ASSERT_NE(cell, DB_NULL_HANDLE);
-        const int width = _ui_attr_retrieve_int(cell, a::k_Width);
-        const int height = _ui_attr_retrieve_int(cell, a::k_Height);
-        ASSERT_GT(width, 2);
-        ASSERT_GT(height, 2);
-        uiGC offscreen{};
-        ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width, height, &offscreen), 0);
-        const ui_krn_rect whole{0, 0, width, height};
-        EXPECT_EQ(_ui_krn_parent_draw_background(cell, &whole, nullptr, nullptr, &offscreen), 0);
-        EXPECT_EQ(uint32_t(plat::win::GetPixel(offscreen.dc, width / 2, height / 2)) & 0xFFFFFF,
-                  uint32_t(colour) & 0xFFFFFF);
-        _ui_gfx_destroy_offscreen_gc(&offscreen);
+        EXPECT_EQ(lists_testing::ParentBackgroundPixel(cell), uint32_t(colour) & 0xFFFFFF);
     }
-    plat::win::ReleaseDC(nullptr, desktop);
 }
 
 } // namespace

@@ -1,10 +1,8 @@
 // Components in the Table's cells placed into their cells, hidden with their columns and unrealized
 // out of view in a crowded Table; the refresh flags, the one-shot select delay and scroll replay.
 #include "ui/lists/tests/table_edit_fixture.h"
+#include "ui/lists/tests/parent_background.h"
 
-#include "platform/win/gdi.h"
-#include "platform/win/user.h"
-#include "ui/graphics/draw/gc.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/dispatch.h"
 
@@ -176,22 +174,7 @@ TEST_F(TableCells, ACellComponentStandsOnTheTablesBackground) {
     ASSERT_EQ(AddChild("one", 1, 1), 0);
     table::table_place_cell_components(T(), true);
     ui_testing::run_until_idle();
-    const DBHandle one = Child("one");
-    const int width = table::Int(one, a::k_Width);
-    const int height = table::Int(one, a::k_Height);
-    ASSERT_GT(width, 2);
-    ASSERT_GT(height, 2);
-    const plat::win::Hdc desktop = plat::win::GetDC(nullptr);
-    uiGC screen{};
-    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
-    uiGC offscreen{};
-    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width, height, &offscreen), 0);
-    const ui_krn_rect whole{0, 0, width, height};
-    EXPECT_EQ(_ui_krn_parent_draw_background(one, &whole, nullptr, nullptr, &offscreen), 0);
-    EXPECT_EQ(uint32_t(plat::win::GetPixel(offscreen.dc, width / 2, height / 2)) & 0xFFFFFF,
-              uint32_t(kGreen) & 0xFFFFFF);
-    _ui_gfx_destroy_offscreen_gc(&offscreen);
-    plat::win::ReleaseDC(nullptr, desktop);
+    EXPECT_EQ(lists_testing::ParentBackgroundPixel(Child("one")), uint32_t(kGreen) & 0xFFFFFF);
 }
 
 } // namespace
