@@ -14,6 +14,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/focus_search.h"
+#include "ui/native/base/label_position.h"
 #include "ui/native/routing.h"
 #include "ui/lists/detail/list.h"
 #include "ui/native/text/layout.h"
@@ -318,14 +319,35 @@ struct Painter {
             const uiRect box{x - ox, y - oy, check_w, height};
             _ui_style_draw_image(gc, Style(list), -1, check_state, CheckImage(list, ItemState(list, item)), 0, &box);
         }
-        if (image_w > 0 && item < Count(list, a::kItemImage)) {
-            const char* image = Texts(list, a::kItemImage)[item];
-            if (image != nullptr && image[0] != 0) {
-                const uiRect box{x + check_w - ox, y - oy, image_w, height};
-                _ui_style_draw_image(gc, Style(list), -1, sensitive ? kNormal : kDisabled, image, 0, &box);
+        // The image stands before, after, above or below the label, as the cell was measured.
+        const int relation = ItemImageRelation(list);
+        const int own_w = relation == UI_LABEL_IMAGE_LEFT ? image_w : ItemImageSize(list, false);
+        const int own_h = ItemImageSize(list, true);
+        int32_t margins[4] = {0, 0, 0, 0};
+        _ui_style_get_margins(Style(list), kItemPart, margins);
+        const int content_w = std::max(0, Int(list, k_ListCellWidth) - check_w);
+        const int gap_x = std::max(0, margins[0] - 1);
+        const int gap_y = own_h > 0 ? std::max(0, margins[1] - 1) : 0;
+        uiRect box{label_x - ox, y - oy, std::max(0, x + width - label_x), height};
+        uiRect picture{x + check_w - ox, y - oy, own_w, height};
+        if (relation == UI_LABEL_IMAGE_RIGHT && own_w > 0) {
+            picture.x = x + check_w + std::max(0, content_w - own_w) - ox;
+            box.width = std::max(0, std::min(box.width, content_w - own_w - gap_x));
+        } else if (relation == UI_LABEL_IMAGE_ABOVE || relation == UI_LABEL_IMAGE_BELOW) {
+            picture = uiRect{x + check_w - ox, y - oy, content_w, own_h};
+            box.height = std::max(0, height - own_h - gap_y);
+            if (relation == UI_LABEL_IMAGE_ABOVE) {
+                box.y += own_h + gap_y;
+            } else {
+                picture.y += height - own_h;
             }
         }
-        const uiRect box{label_x - ox, y - oy, std::max(0, x + width - label_x), height};
+        if (own_w > 0 && item < Count(list, a::kItemImage)) {
+            const char* image = Texts(list, a::kItemImage)[item];
+            if (image != nullptr && image[0] != 0) {
+                _ui_style_draw_image(gc, Style(list), -1, sensitive ? kNormal : kDisabled, image, 0, &picture);
+            }
+        }
         DrawText(list, gc, label, stops, font, text, box, Int(list, a::kLabelAlignment));
         if (focus && Int(list, a::k_FocusItem) == item && _ui_comp_hides_focus_cues(list) == 0) {
             const uiRect around = Int(list, a::kHighlightStyle) == kHighlightItem

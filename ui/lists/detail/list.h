@@ -168,6 +168,10 @@ void ScrollRanges(DBHandle list);
 // The whole rows and cells the body shows: VisibleRows, _VisibleLines, _ListCellRows, _ListCellColumns.
 void VisibleCells(DBHandle list, const Areas& areas);
 void GroupButtonRect(DBHandle list, int body_width);
+// How an item's image stands to its label by ButtonAlignment (UI_LABEL_IMAGE_LEFT for tab lists,
+// whose columns start after the image), and the item image size in use (0 without images).
+int ItemImageRelation(DBHandle list);
+int ItemImageSize(DBHandle list, bool height);
 int GroupButtonPart(DBHandle list, bool expanded);
 // Moves every cell component onto its cell (out of view when the cell is not shown).
 void _ui_list_position_children(DBHandle list);

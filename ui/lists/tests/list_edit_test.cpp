@@ -438,6 +438,32 @@ TEST_F(Edits, TheFocusMarkFollowsTheKeyboardCues) {
     _ui_attr_modify(dialog, a::k_DisplayFlags, intptr_t(flags), 0);
 }
 
+// ButtonAlignment arranges an item's image and label: beside it the image takes room before the label;
+// above it the row grows by the image and the label starts at the cell's left.
+TEST_F(Edits, TheButtonAlignmentArrangesImageAndLabel) {
+    struct Sizes {
+        int32_t height;
+        int32_t image_room;
+    };
+    const auto measure = [&](int alignment) {
+        EXPECT_EQ(Create("(l.Names \"a\" \"b\") (l.Labels \"Apple\" \"Banana\") "
+                         "(l.ItemImage \"UI CheckButton sel image\" \"\") (l.ButtonAlignment " +
+                         std::to_string(alignment) + ")"),
+                  0);
+        const Sizes sizes{Int(list::k_ListCellHeight), Int(list::k_ListImageWidth)};
+        TearDown();
+        return sizes;
+    };
+    const Sizes beside = measure(441);
+    const Sizes above = measure(443);
+    const Sizes after = measure(442);
+    ASSERT_GT(beside.image_room, 0) << "the image stands before the label";
+    EXPECT_EQ(above.image_room, 0);
+    EXPECT_EQ(after.image_room, 0) << "an image after the label takes no room before it";
+    EXPECT_GT(above.height, beside.height) << "one above the other";
+    EXPECT_EQ(after.height, beside.height);
+}
+
 // A focused component in a cell keeps the focus while the List scrolls it along with its row.
 TEST_F(Edits, AFocusedCellComponentKeepsTheFocusWhenItsRowScrolls) {
     ASSERT_EQ(Create("(l.ListType 1) (l.VisibleRows 3) (l.Names" + Numbered(8) + ")"), 0);
