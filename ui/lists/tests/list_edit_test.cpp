@@ -26,6 +26,7 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
@@ -462,6 +463,22 @@ TEST_F(Edits, TheButtonAlignmentArrangesImageAndLabel) {
     EXPECT_EQ(after.image_room, 0) << "an image after the label takes no room before it";
     EXPECT_GT(above.height, beside.height) << "one above the other";
     EXPECT_EQ(after.height, beside.height);
+}
+
+// A command bound to an item lets go of it when the List goes.
+TEST_F(Edits, ADestroyedListLeavesNoLinksInItsItemsCommands) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\")"), 0);
+    uiCmdCommand* command = _uicmd_command_find("list.items.destroyed");
+    if (command == nullptr) {
+        command = _uicmd_command_alloc_holder("list.items.destroyed");
+    }
+    ASSERT_NE(command, nullptr);
+    const int before = command->component_count;
+    ASSERT_EQ(Op(UI_item_modify_Op, "b", a::k_ActivateCommandID, command, 0), 0);
+    EXPECT_EQ(command->component_count, before + 1);
+    const std::string said = Captured([&] { ASSERT_EQ(ui_testing::destroy_device(device), 0); });
+    EXPECT_EQ(command->component_count, before) << "no link to the destroyed List";
+    EXPECT_EQ(said.find("Could not find component"), std::string::npos) << said;
 }
 
 // A focused component in a cell keeps the focus while the List scrolls it along with its row.
