@@ -391,7 +391,10 @@ int _ui_list_frame_state(DBHandle list, int part) {
     if (Int(list, a::k_Highlight) != 0 && (focused || _ui_krn_focus_follows_pointer(list) == 0)) {
         return kHot;
     }
-    return focused ? _ui_focus_visual_state(list, Style(list), part >= 0 ? part : kFramePart) : kNormal;
+    // The focus look only where the kernel gives the focused state; a popup without it stays normal.
+    return focused && _ui_focus_visual_state(list, Style(list), part >= 0 ? part : kFramePart) == kFocusState
+               ? kFocusState
+               : kNormal;
 }
 
 bool _ui_list_frame_draws(DBHandle list, int state) {

@@ -312,8 +312,9 @@ void DrawFrame(DBHandle table, uiGC* gc, int origin_x, int origin_y, bool fill) 
     } else if (Int(table, a::k_DisplayFlags) == 1 && (focused || _ui_krn_focus_follows_pointer(table) == 0)) {
         // A Table that takes the focus from the pointer shows no hover while another component holds it.
         state = kHot;
-    } else if (focused) {
-        state = _ui_focus_visual_state(table, Style(table), part);
+    } else if (focused && _ui_focus_visual_state(table, Style(table), part) == kFocused) {
+        // The focus look only where the kernel gives the focused state; a popup without it stays normal.
+        state = kFocused;
     }
     const uiRect rect{-origin_x, -origin_y, width, height};
     const int32_t background = Int(table, a::kBackgroundColor);
