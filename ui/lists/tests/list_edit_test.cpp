@@ -481,6 +481,17 @@ TEST_F(Edits, ADestroyedListLeavesNoLinksInItsItemsCommands) {
     EXPECT_EQ(said.find("Could not find component"), std::string::npos) << said;
 }
 
+// An arrow key that finds nothing to move to still brings the focus item back into view.
+TEST_F(Edits, AKeyWithNowhereToGoShowsTheFocusItem) {
+    ASSERT_EQ(Create("(l.VisibleRows 3) (l.Names" + Numbered(8) + ")"), 0);
+    list::SetInt(L(), a::k_FocusItem, 0);
+    ASSERT_EQ(_ui_list_vscroll(L(), 0, 0, 5, true), 0);
+    ASSERT_EQ(Int(list::k_ListVScrollPos), 5);
+    EXPECT_EQ(list::_ui_list_key(L(), uint32_t(6) << 16), 1) << "Up on the first item";
+    EXPECT_EQ(Int(a::k_FocusItem), 0);
+    EXPECT_EQ(Int(list::k_ListVScrollPos), 0) << "the first item shows again";
+}
+
 // A focused component in a cell keeps the focus while the List scrolls it along with its row.
 TEST_F(Edits, AFocusedCellComponentKeepsTheFocusWhenItsRowScrolls) {
     ASSERT_EQ(Create("(l.ListType 1) (l.VisibleRows 3) (l.Names" + Numbered(8) + ")"), 0);
