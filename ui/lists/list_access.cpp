@@ -155,11 +155,9 @@ void ApplyGroupChange(DBHandle list, int g, const Change& c) {
     }
     case a::kLabel:
     case a::k_LabelMsgID: {
-        // Groups without labels keep showing their names.
+        // Groups without labels keep showing none.
         Array labels = Array::Load(list, a::kGroupLabels, Kind::wide);
-        for (int i = labels.size(); i < groups; ++i) {
-            labels.wides.push_back(Widened(Texts(list, a::kGroupNames)[i]));
-        }
+        labels.wides.resize(size_t(std::max(groups, labels.size())));
         for (int i = 0; i < groups; ++i) {
             if (g < 0 || i == g) {
                 labels.wides[i] = c.text;
@@ -347,11 +345,7 @@ int GroupInquire(DBHandle list, int group, ui_krn_args* args, bool retrieve) {
             text(group < Count(list, a::kGroupImages) ? Texts(list, a::kGroupImages)[group] : "");
             break;
         case a::kLabel:
-            if (group < Count(list, a::kGroupLabels)) {
-                wide(a::kGroupLabels);
-            } else {
-                *static_cast<char16_t**>(out) = CopyWide(Widened(Texts(list, a::kGroupNames)[group]));
-            }
+            wide(a::kGroupLabels);
             break;
         case a::k_Expanded:
             *static_cast<int32_t*>(out) = States(list, a::kGroupStates, group, 1) != 0 ? 1 : 0;

@@ -1,14 +1,20 @@
 // How a List paints itself: the frame, the items with their highlight, check boxes, images and
 // labels, the group headings (a scrolled-away heading pinned half-transparent at the top), the column
 // header and the text of an empty list. Only the rows inside the target are visited.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
+#include "ui/native/base/label_position.h"
 #include "ui/native/routing.h"
 #include "ui/lists/detail/list.h"
 #include "ui/native/text/layout.h"
@@ -16,6 +22,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace list {
 
@@ -147,11 +154,17 @@ struct Painter {
     void Heading(int group, int x, int y, int width, int height, uiGC* target, int tx, int ty) {
         const bool expanded = GroupExpanded(list, group);
         const int part = expanded ? kExpandedPart : kCollapsedPart;
+        const bool hot = Int(list, k_ListHotItem) == kHeading + group;
+        const bool button_hot = hot && Int(list, k_ListGroupMenuHot) != 0;
+        const bool button_pressed = hot && Int(list, k_ListGroupMenuDown) != 0;
+        const bool holds_selection = GroupHoldsSelection(group);
         int state = kNormal;
         if (!GroupSensitive(list, group) || !Sensitive(list)) {
             state = kDisabled;
-        } else if (Int(list, k_ListHotItem) == kHeading + group) {
-            state = 1;
+        } else if (!expanded && holds_selection) {
+            state = hot ? kHotSelected : kSelected;
+        } else if (hot && !button_hot && !button_pressed) {
+            state = kHot;
         }
         const uiRect band{x - tx, y - ty, width, height};
         _ui_style_draw_part(target, Style(list), part, state, &band, nullptr, nullptr);
@@ -162,11 +175,13 @@ struct Painter {
         const std::vector<int32_t> button = IntVector(list, k_ListGroupButtonRect);
         if (button.size() >= 4 && GroupEnd(list, group) > GroupFirstItem(list, group)) {
             const int button_part = GroupButtonPart(list, expanded);
-            int button_state = 0;
+            int button_state = kNormal;
             if (state == kDisabled) {
-                button_state = 4;
-            } else if (Int(list, k_ListGroupMenuDown) != 0 && Int(list, k_ListHotItem) == kHeading + group) {
+                button_state = kDisabled;
+            } else if (button_pressed) {
                 button_state = 2;
+            } else if (button_hot) {
+                button_state = kHot;
             }
             const uiRect box{band.x + button[0], band.y + button[1], button[2], button[3]};
             _ui_style_draw_part(target, Style(list), button_part, button_state, &box, nullptr, nullptr);
@@ -188,11 +203,29 @@ struct Painter {
             const uiRect box{left, content.y, std::max(0, content.x + content.width - left), content.height};
             const int32_t colour = state == kDisabled ? kDisabledText : Int(list, a::kForegroundColor);
             DrawText(list, target, label, {}, heading_font, colour, box, 0);
+            const int w = std::min(TextWidth(list, label, {}, heading_font), box.width);
             if (record && target == gc) {
-                const int w = TextWidth(list, label, {}, heading_font);
                 label_rects.insert(label_rects.end(), {kHeading + group, box.x + ox, y, w, height});
             }
+            left = box.x + w + _ui_scaled_pixels(8);
         }
+        // The trailing mark fills the room left after the label, vertically centred.
+        const int mark_part = expanded ? 77 : 73;
+        const int mark_state = holds_selection ? kSelected : (state == kDisabled ? kDisabled : kNormal);
+        if (HasPart(list, mark_part, mark_state) && left < content.x + content.width) {
+            int32_t size[2] = {0, 0};
+            const int mark_h = _ui_style_get_part_size(Style(list), mark_part, size) == 0 && size[1] > 0
+                                   ? std::min(int(size[1]), content.height)
+                                   : content.height;
+            const uiRect mark{left, content.y + (content.height - mark_h) / 2, content.x + content.width - left, mark_h};
+            _ui_style_draw_part(target, Style(list), mark_part, mark_state, &mark, nullptr, nullptr);
+        }
+    }
+
+    // Whether one of the group's items is selected.
+    bool GroupHoldsSelection(int group) const {
+        const auto first = std::lower_bound(selection.begin(), selection.end(), GroupFirstItem(list, group));
+        return first != selection.end() && *first < GroupEnd(list, group);
     }
 
     void Item(int item, int x, int y, int width, int height) {
@@ -227,13 +260,36 @@ struct Painter {
         const int label_x = x + check_w + image_w;
         std::u16string storage;
         const char16_t* label = LabelOf(list, item, &storage);
-        const int label_w = std::min(TextWidth(list, label, stops, font), std::max(0, x + width - label_x));
+        const int room = std::max(0, x + width - label_x);
+        if (Int(list, a::kTruncateLabel) != 0 && label != nullptr && std::u16string_view(label).find(u'\t') ==
+                                                                      std::u16string_view::npos &&
+            _ui_richtext_html_document_hooks(label, TextFlags(list)) == nullptr && TextWidth(list, label, stops, font) > room) {
+            // One column's label is shortened to the cell.
+            const uiTextFormat format = Format(list, kItemPart, 0);
+            if (char16_t* cut = _ui_richtext_truncate(label, &format, TextFlags(list), font, room); cut != nullptr) {
+                storage = cut;
+                freemem(cut);
+                label = storage.c_str();
+            }
+        }
+        const int label_w = std::min(TextWidth(list, label, stops, font), room);
         const bool highlight = sensitive && (state == kSelected || state == kSelectedHidden || state == kHotSelected);
         if (highlight) {
-            const int32_t box_bg = state == kSelectedHidden ? kFace : kHighlightBg;
-            const int32_t box_fg = state == kSelectedHidden ? Int(list, a::kForegroundColor) : kHighlightText;
-            if (Int(list, a::kHighlightStyle) == kHighlightItem) {
-                Fill(gc, box_bg, label_x - 1 - ox, y - oy, label_w + 2, height);
+            int32_t box_bg = state == kSelectedHidden ? kFace : kHighlightBg;
+            int32_t box_fg = state == kSelectedHidden ? Int(list, a::kForegroundColor) : kHighlightText;
+            const bool item_box = Int(list, a::kHighlightStyle) == kHighlightItem;
+            const bool box_look = item_box || _ui_krn_is_virtual(list) == 1;
+            if (box_look && _ui_get_look_and_feel() == 1) {
+                // The flat look highlights in inverse video.
+                box_bg = text;
+                box_fg = own_bg;
+            }
+            if (box_look) {
+                if (item_box) {
+                    Fill(gc, box_bg, label_x - 1 - ox, y - oy, label_w + 2, height);
+                } else {
+                    Fill(gc, box_bg, x - ox, y - oy, width, height);
+                }
                 text = box_fg;
             } else if (HasPart(list, kItemPart, state)) {
                 const uiRect row{x - ox, y - oy, width, height};
@@ -243,6 +299,14 @@ struct Painter {
                 // A look without an item part highlights the row as a filled box.
                 Fill(gc, box_bg, x - ox, y - oy, width, height);
                 text = box_fg;
+            }
+        } else if (sensitive && (state == kHot || state == kFocusState) &&
+                   Int(list, a::kHighlightStyle) != kHighlightItem && HasPart(list, kItemPart, state)) {
+            // The whole-row look shows the hot and the focus item where the style draws them.
+            const uiRect row{x - ox, y - oy, width, height};
+            _ui_style_draw_part(gc, Style(list), kItemPart, state, &row, nullptr, nullptr);
+            if (const int32_t colour = _ui_style_get_fg_color(Style(list), kItemPart, state); colour >= 0) {
+                text = colour;
             }
         }
         if ((Int(list, a::kListType) & 2) != 0 && check_w > 0 &&
@@ -255,16 +319,37 @@ struct Painter {
             const uiRect box{x - ox, y - oy, check_w, height};
             _ui_style_draw_image(gc, Style(list), -1, check_state, CheckImage(list, ItemState(list, item)), 0, &box);
         }
-        if (image_w > 0 && item < Count(list, a::kItemImage)) {
-            const char* image = Texts(list, a::kItemImage)[item];
-            if (image != nullptr && image[0] != 0) {
-                const uiRect box{x + check_w - ox, y - oy, image_w, height};
-                _ui_style_draw_image(gc, Style(list), -1, sensitive ? kNormal : kDisabled, image, 0, &box);
+        // The image stands before, after, above or below the label, as the cell was measured.
+        const int relation = ItemImageRelation(list);
+        const int own_w = relation == UI_LABEL_IMAGE_LEFT ? image_w : ItemImageSize(list, false);
+        const int own_h = ItemImageSize(list, true);
+        int32_t margins[4] = {0, 0, 0, 0};
+        _ui_style_get_margins(Style(list), kItemPart, margins);
+        const int content_w = std::max(0, Int(list, k_ListCellWidth) - check_w);
+        const int gap_x = std::max(0, margins[0] - 1);
+        const int gap_y = own_h > 0 ? std::max(0, margins[1] - 1) : 0;
+        uiRect box{label_x - ox, y - oy, std::max(0, x + width - label_x), height};
+        uiRect picture{x + check_w - ox, y - oy, own_w, height};
+        if (relation == UI_LABEL_IMAGE_RIGHT && own_w > 0) {
+            picture.x = x + check_w + std::max(0, content_w - own_w) - ox;
+            box.width = std::max(0, std::min(box.width, content_w - own_w - gap_x));
+        } else if (relation == UI_LABEL_IMAGE_ABOVE || relation == UI_LABEL_IMAGE_BELOW) {
+            picture = uiRect{x + check_w - ox, y - oy, content_w, own_h};
+            box.height = std::max(0, height - own_h - gap_y);
+            if (relation == UI_LABEL_IMAGE_ABOVE) {
+                box.y += own_h + gap_y;
+            } else {
+                picture.y += height - own_h;
             }
         }
-        const uiRect box{label_x - ox, y - oy, std::max(0, x + width - label_x), height};
+        if (own_w > 0 && item < Count(list, a::kItemImage)) {
+            const char* image = Texts(list, a::kItemImage)[item];
+            if (image != nullptr && image[0] != 0) {
+                _ui_style_draw_image(gc, Style(list), -1, sensitive ? kNormal : kDisabled, image, 0, &picture);
+            }
+        }
         DrawText(list, gc, label, stops, font, text, box, Int(list, a::kLabelAlignment));
-        if (focus && Int(list, a::k_FocusItem) == item) {
+        if (focus && Int(list, a::k_FocusItem) == item && _ui_comp_hides_focus_cues(list) == 0) {
             const uiRect around = Int(list, a::kHighlightStyle) == kHighlightItem
                                       ? uiRect{label_x - 1 - ox, y - oy, label_w + 2, height}
                                       : uiRect{x - ox, y - oy, width, height};
@@ -278,41 +363,96 @@ struct Painter {
 
 } // namespace
 
+int _ui_list_frame_part(DBHandle list, const Areas& areas) {
+    const bool decorated = Int(list, a::k_LeftDecorDim) != 0 || Int(list, a::k_TopDecorDim) != 0 ||
+                           Int(list, a::k_RightDecorDim) != 0 || Int(list, a::k_BottomDecorDim) != 0;
+    if (!decorated) {
+        return -1;
+    }
+    const int position = Int(list, a::kScrollBarPosition);
+    if (position == 6 && areas.vbar_needed) {
+        return 65;
+    }
+    if (position == 8 && areas.hbar_needed) {
+        return 64;
+    }
+    if (position == 9) {
+        return areas.hbar_needed && areas.vbar_needed ? 66 : (areas.hbar_needed ? 64 : (areas.vbar_needed ? 65 : 63));
+    }
+    return kFramePart;
+}
+
+int _ui_list_frame_state(DBHandle list, int part) {
+    if (!Sensitive(list)) {
+        return kDisabled;
+    }
+    const bool focused = _ui_get_focus_component() == list;
+    // A List that takes the focus from the pointer shows no hover while another component holds it.
+    if (Int(list, a::k_Highlight) != 0 && (focused || _ui_krn_focus_follows_pointer(list) == 0)) {
+        return kHot;
+    }
+    // The focus look only where the kernel gives the focused state; a popup without it stays normal.
+    return focused && _ui_focus_visual_state(list, Style(list), part >= 0 ? part : kFramePart) == kFocusState
+               ? kFocusState
+               : kNormal;
+}
+
+bool _ui_list_frame_draws(DBHandle list, int state) {
+    Areas areas{};
+    _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    const int part = _ui_list_frame_part(list, areas);
+    return part >= 0 && HasPart(list, part, state);
+}
+
+namespace {
+
+// The parent paints under the rectangle, given in List coordinates on a context whose origin lies at
+// the List's point (origin_x, origin_y).
+void ParentBackground(DBHandle list, uiGC* gc, int origin_x, int origin_y, int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const ui_krn_rect where{x, y, width, height};
+    const ui_krn_point corner{-origin_x, -origin_y};
+    _ui_krn_parent_draw_background(list, &where, nullptr, &corner, gc);
+}
+
+} // namespace
+
 void _ui_list_draw_frame(DBHandle list, uiGC* gc, int origin_x, int origin_y, bool with_background) {
     const int width = std::max(0, Int(list, a::k_Width));
     const int height = std::max(0, Int(list, a::k_Height));
     Areas areas{};
     _ui_list_areas(list, width, height, &areas);
-    const bool decorated = Int(list, a::k_LeftDecorDim) != 0 || Int(list, a::k_TopDecorDim) != 0 ||
-                           Int(list, a::k_RightDecorDim) != 0 || Int(list, a::k_BottomDecorDim) != 0;
-    int part = -1;
-    if (decorated) {
-        part = kFramePart;
-        const int position = Int(list, a::kScrollBarPosition);
-        if (position == 6 && areas.vbar_needed) {
-            part = 65;
-        } else if (position == 8 && areas.hbar_needed) {
-            part = 64;
-        } else if (position == 9) {
-            part = areas.hbar_needed && areas.vbar_needed ? 66 : (areas.hbar_needed ? 64 : (areas.vbar_needed ? 65 : 63));
-        }
-    }
-    const int state = !Sensitive(list) ? kDisabled : (Int(list, a::k_Highlight) != 0 ? kHot : kNormal);
+    const int part = _ui_list_frame_part(list, areas);
+    const int state = _ui_list_frame_state(list, part);
     const uiRect rect{-origin_x, -origin_y, width, height};
     if (with_background) {
         if (part >= 0 && HasPart(list, part, state)) {
             _ui_style_draw_part(gc, Style(list), part, state, &rect, nullptr, nullptr);
-        } else {
+        } else if (part < 0) {
+            // The inherited background: the List's own colour, the parent's under 255.
             const int32_t background = Int(list, a::kBackgroundColor);
-            Fill(gc, background == kNoColour ? kFace : background, rect.x, rect.y, width, height);
+            if (background == kNoColour) {
+                ParentBackground(list, gc, origin_x, origin_y, 0, 0, width, height);
+            } else {
+                Fill(gc, background, rect.x, rect.y, width, height);
+            }
+        } else {
+            ParentBackground(list, gc, origin_x, origin_y, 0, 0, width, height);
         }
     }
     if (areas.hbar.height > 0 && areas.vbar.width > 0 && areas.hbar_needed && areas.vbar_needed && with_background) {
-        int32_t corner = _ui_style_get_bg_color(Style(list), 95, state);
-        if (corner < 0 || !HasPart(list, 95, state)) {
-            corner = kFace;
+        if (Int(list, a::kBackgroundColor) == kNoColour) {
+            ParentBackground(list, gc, origin_x, origin_y, areas.vbar.x, areas.hbar.y, areas.vbar.width,
+                             areas.hbar.height);
+        } else {
+            int32_t corner = _ui_style_get_bg_color(Style(list), 95, state);
+            if (corner < 0 || !HasPart(list, 95, state)) {
+                corner = kFace;
+            }
+            Fill(gc, corner, areas.vbar.x - origin_x, areas.hbar.y - origin_y, areas.vbar.width, areas.hbar.height);
         }
-        Fill(gc, corner, areas.vbar.x - origin_x, areas.hbar.y - origin_y, areas.vbar.width, areas.hbar.height);
     }
 }
 
@@ -514,8 +654,10 @@ namespace list {
 // for a component in a cell, so that the component stands on its row's background. The offset places
 // the List's coordinates in the target's.
 int list_draw_background(DBHandle list, DBHandle asker, const ui_krn_rect* area, void* target,
-                   const ui_krn_point* offset, void*) {
-    auto* gc = static_cast<uiGC*>(target);
+                   const ui_krn_point* offset, void* paint) {
+    // The asker's context comes as the paint word; the target is its clip region.
+    (void)target;
+    auto* gc = static_cast<uiGC*>(paint);
     if (gc == nullptr || area == nullptr || offset == nullptr) {
         return -1;
     }
@@ -525,8 +667,13 @@ int list_draw_background(DBHandle list, DBHandle asker, const ui_krn_rect* area,
         _ui_list_draw_frame(list, gc, origin_x, origin_y, true);
         return 0;
     }
-    const ui_krn_rect rect{area->x + origin_x, area->y + origin_y, area->width, area->height};
-    _ui_list_draw_items(list, gc, rect, origin_x, origin_y, false, false);
+    // A cell component lies in the body view: its place is measured from the items area.
+    Areas areas{};
+    _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    const int cell_x = origin_x + areas.items.x;
+    const int cell_y = origin_y + areas.items.y;
+    const ui_krn_rect rect{area->x + cell_x, area->y + cell_y, area->width, area->height};
+    _ui_list_draw_items(list, gc, rect, cell_x, cell_y, false, false);
     return 0;
 }
 

@@ -1,12 +1,14 @@
 // The List's input: its three views (frame, body, header) and their handlers, the system-dependent
 // routines of each level, and the central event routine that turns presses, releases, motion, keys,
 // timers and header gestures into selections, check toggles, group actions, scrolling and actions.
+#include "ui/events/desktop/border.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -299,6 +301,41 @@ void LeftRelease(DBHandle list, bool grab_lost) {
     Fire(list, UI_DISARM_ACTION);
 }
 
+// The style draws a hot heading button for this heading.
+bool HeadingButtonLooksHot(DBHandle list, int32_t code) {
+    return IsHeading(code) &&
+           _ui_style_has_part(Int(list, a::k_StyleID), GroupButtonPart(list, GroupExpanded(list, GroupOf(code))), 1) == 1;
+}
+
+// The body repaints for a new hot place when the look of the old or the new one changes: an item of a
+// check list, or of a style with a hot item (unless it has a state 7 and no TRIGGER_HIGHLIGHT is due),
+// or a heading whose style draws a hot button.
+bool HotRepaintDue(DBHandle list, int32_t old, int32_t code, bool trigger) {
+    const auto is_item = [](int32_t c) { return c >= 0 && !IsHeading(c); };
+    if (is_item(old) || is_item(code)) {
+        const int style = Int(list, a::k_StyleID);
+        const bool hot_look = _ui_style_has_part(style, 68, 1) == 1 && !(_ui_style_has_part(style, 68, 7) == 1 && !trigger);
+        if ((Int(list, a::kListType) & 2) != 0 || hot_look) {
+            return true;
+        }
+    }
+    return HeadingButtonLooksHot(list, old) || HeadingButtonLooksHot(list, code);
+}
+
+// The decoration shows hover and focus states: it repaints when its style draws the state.
+void RepaintFrameFor(DBHandle list, int state) {
+    if (PartsOf(list) != nullptr && Sysdep().repaint_frame != nullptr && _ui_list_frame_draws(list, state)) {
+        Sysdep().repaint_frame(list, 2);
+    }
+}
+
+void SetHighlight(DBHandle list, int on) {
+    if (Int(list, a::k_Highlight) != on) {
+        SetInt(list, a::k_Highlight, on);
+        RepaintFrameFor(list, 1);
+    }
+}
+
 void Motion(DBHandle list, int x, int y) {
     if (press.list == list && press.held && press.code != -1 - 1) {
         StopAutoScroll();
@@ -350,13 +387,23 @@ void Motion(DBHandle list, int x, int y) {
         SetInt(list, k_ListHotHeader, 0);
         if (Sensitive(list)) {
             SetInt(list, k_ListHotItem, hit.code);
+            SetInt(list, k_ListGroupMenuHot, IsHeading(hit.code) && hit.on_toggle ? 1 : 0);
             const bool trigger =
                 _ui_krn_action_is_set(list, UI_TRIGGER_HIGHLIGHT_ACTION) == 1 && _ui_comp_can_get_input(list) == 1;
-            if ((Int(list, a::kListType) & 2) != 0 && (old >= 0 || hit.code >= 0)) {
+            if (HotRepaintDue(list, old, hit.code, trigger)) {
                 _ui_list_redraw(list, 1);
             }
             if (trigger) {
                 FireAction(list, UI_TRIGGER_HIGHLIGHT_ACTION);
+            }
+        }
+    } else if (IsHeading(hit.code) && Sensitive(list)) {
+        // Within one heading only its button's hot state follows the pointer.
+        const int on_button = hit.on_toggle ? 1 : 0;
+        if (Int(list, k_ListGroupMenuHot) != on_button) {
+            SetInt(list, k_ListGroupMenuHot, on_button);
+            if (HeadingButtonLooksHot(list, hit.code)) {
+                _ui_list_redraw(list, 1);
             }
         }
     }
@@ -371,12 +418,14 @@ void Leave(DBHandle list, bool from_bar) {
         _ui_html_hover_event(list, UI_EXIT_ACTION, 0, 0);
         SetInt(list, k_ListHotHeader, 0);
     }
-    SetInt(list, a::k_Highlight, 0);
+    SetHighlight(list, 0);
     const int32_t entered = Int(list, a::k_LastEnteredItemId);
     SetInt(list, a::k_LastEnteredItemId, -1);
     SetInt(list, k_ListHotItem, -1);
     _ui_list_update_help_text(list, -1);
-    if ((Int(list, a::kListType) & 2) != 0 && entered >= 0) {
+    const bool trigger =
+        _ui_krn_action_is_set(list, UI_TRIGGER_HIGHLIGHT_ACTION) == 1 && _ui_comp_can_get_input(list) == 1;
+    if (HotRepaintDue(list, entered, -1, trigger)) {
         _ui_list_redraw(list, 1);
     }
     if (Sensitive(list) && entered >= 0 && _ui_krn_action_is_set(list, UI_TRIGGER_HIGHLIGHT_ACTION) == 1 &&
@@ -517,7 +566,7 @@ void BarCrossed(DBHandle list, bool entered) {
     if (!entered) {
         Leave(list, true);
     } else if (Sensitive(list) && Int(list, a::k_Highlight) == 0) {
-        SetInt(list, a::k_Highlight, 1);
+        SetHighlight(list, 1);
     }
 }
 
@@ -596,7 +645,7 @@ int _ui_list_event(DBHandle list, int code, uint32_t time, uint32_t state, int x
         return 0;
     case 39:
         if (Sensitive(list) && Int(list, a::k_Highlight) == 0) {
-            SetInt(list, a::k_Highlight, 1);
+            SetHighlight(list, 1);
         }
         _ui_help_bubble_event(uint32_t(list), 1);
         _ui_html_hover_event(list, UI_ENTER_ACTION, x, y);
@@ -633,6 +682,7 @@ int _ui_list_event(DBHandle list, int code, uint32_t time, uint32_t state, int x
             }
         }
         _ui_list_redraw(list, 16);
+        RepaintFrameFor(list, 3);
         return 0;
     case 34: {
         SetInt(list, k_ListKeyTime, int32_t(time));
@@ -763,9 +813,21 @@ void PaintBody(uiView* view, uiGC* gc) {
     if (tracking) {
         _ui_html_clear_hover(ox, oy);
     }
-    _ui_list_draw_items(list, gc, target, ox, oy, _ui_view_get_focus() == view, true);
+    const bool focused = _ui_view_get_focus() == view;
+    _ui_list_draw_items(list, gc, target, ox, oy, focused, true);
     if (tracking) {
         _ui_html_refresh_hover();
+    }
+    // The items fill the whole view first, so the inner frame goes on top of them.
+    if (const int shadow = Int(list, k_ListInnerShadow); shadow > 0) {
+        const uiRect whole{0, 0, view->width, view->height};
+        _ui_draw_border(nullptr, gc, &whole, shadow, 0);
+    }
+    ui_krn_rect focus{};
+    if (focused && _ui_list_position_rect(list, Int(list, a::k_FocusItem), true, true, &focus) == 0) {
+        // The input method's window follows the focus item.
+        const uiRect caret{focus.x - ox, focus.y - oy, focus.width, focus.height};
+        _ui_view_set_caret_rect(view, &caret, nullptr);
     }
 }
 
@@ -863,6 +925,11 @@ int HeaderEnter(uiView* view, uiEvent* event) {
         int y = event->y;
         ToList(view, &x, &y);
         HeaderCursor(view, _ui_list_event(list, 0x8003, 0, 0, x, y) != 0);
+        // The enter of the whole List, without a point: highlight and help bubble, then the header's own.
+        if (Sensitive(list) && Int(list, a::k_Highlight) == 0) {
+            SetHighlight(list, 1);
+        }
+        _ui_help_bubble_event(uint32_t(list), 1);
         SetInt(list, a::k_LastEnteredItemId, -1);
         SetInt(list, k_ListHotHeader, 1);
         _ui_html_hover_event(list, UI_ENTER_ACTION, x, y);
@@ -881,8 +948,7 @@ int HeaderMotion(uiView* view, uiEvent* event) {
     return 0;
 }
 int HeaderLeave(uiView* view, uiEvent*) {
-    SetInt(ListOf(view), k_ListHotHeader, 0);
-    return 0;
+    return _ui_list_event(ListOf(view), 40, 0, 0, 0, 0);
 }
 int HeaderPressHandler(uiView* view, uiEvent* event) {
     int x = event->x;

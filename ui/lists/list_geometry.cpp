@@ -13,6 +13,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/lists/detail/list.h"
 #include "ui/lists/list_class.h"
+#include "ui/native/base/label_position.h"
 #include "ui/native/text/layout.h"
 #include "ui/native/text/richtext.h"
 
@@ -246,6 +247,7 @@ void ColumnStops(DBHandle list, bool keep) {
     } else {
         _ui_attr_modify(list, k_ListColumnArrows, 0, 0);
     }
+    _ui_list_store_column_stops(list);
 }
 
 int ResolvedStop(DBHandle list, int column, int body_width) {
@@ -301,7 +303,13 @@ void CellSize(DBHandle list) {
         image_h = stored(a::kImageHeight);
         check_w = check_list ? Int(list, k_ListCheckWidth) : 0;
     } else {
-        label_h = std::max(label_h, _ui_font_char_height(PartFont(list, kItemPart)));
+        // A line is as high as the font's characters and the symbols' images a label may show.
+        int line_h = _ui_font_char_height(PartFont(list, kItemPart));
+        const uiTextFormat symbols = Format(list, kItemPart);
+        for (int i = 0; i < symbols.symbol_count && symbols.symbol_images != nullptr; ++i) {
+            line_h = std::max(line_h, ImageSize(symbols.symbol_images[i], true));
+        }
+        label_h = std::max(label_h, line_h);
         const int images = Count(list, a::kItemImage);
         int largest_w = 0;
         int largest_h = 0;
@@ -334,11 +342,17 @@ void CellSize(DBHandle list) {
             check_h += margins[1] + margins[3];
         }
     }
-    SetInt(list, k_ListImageWidth, image_w + (image_w > 0 && label_w > 0 ? std::max(0, margins[0] - 1) : 0));
+    // Image and label arranged by ButtonAlignment: side by side with the left margin's gap, or one
+    // above the other with the top margin's; only an image before the label takes room before it.
+    const bool both = image_w > 0 && label_w > 0;
+    const int relation = ItemImageRelation(list);
+    const bool stacked = relation == UI_LABEL_IMAGE_ABOVE || relation == UI_LABEL_IMAGE_BELOW;
+    const int gap_x = both && !stacked ? std::max(0, margins[0] - 1) : 0;
+    const int gap_y = both && stacked ? std::max(0, margins[1] - 1) : 0;
+    SetInt(list, k_ListImageWidth, relation == UI_LABEL_IMAGE_LEFT ? image_w + gap_x : 0);
     SetInt(list, k_ListCheckWidth, check_list ? check_w : 0);
-    const int gap_x = image_w > 0 && label_w > 0 ? std::max(0, margins[0] - 1) : 0;
-    const int content_w = image_w + gap_x + label_w;
-    const int content_h = std::max(image_h, label_h);
+    const int content_w = stacked ? std::max(image_w, label_w) : image_w + gap_x + label_w;
+    const int content_h = stacked ? image_h + gap_y + label_h : std::max(image_h, label_h);
     if (!measured_before) {
         SetInt(list, k_ListCellHeight, std::max(1, std::max(check_h, content_h)));
     }
@@ -967,6 +981,21 @@ void GroupButtonRect(DBHandle list, int body_width) {
     const int end = std::max(Int(list, k_ListCellWidth), content.x + content.width);
     const int x = left ? content.x : std::max(content.x, end - size[0]);
     SetInts(list, k_ListGroupButtonRect, {x, content.y + (content.height - size[1]) / 2, size[0], size[1]});
+}
+
+int ItemImageRelation(DBHandle list) {
+    if ((Int(list, a::kListType) & 1) != 0) {
+        return UI_LABEL_IMAGE_LEFT;
+    }
+    return _ui_label_position_cells(Int(list, a::kButtonAlignment)).relation;
+}
+
+int ItemImageSize(DBHandle list, bool height) {
+    const int32_t v = Int(list, height ? a::kImageHeight : a::kImageWidth);
+    if (v == kAutomaticSize) {
+        return 0;
+    }
+    return (v & kMeasured) != 0 ? (v & 0xFFFF) : _ui_scale_by_dpi(v);
 }
 
 // The heading's button part: the left-hand variant when the style has it, else the right-hand one.

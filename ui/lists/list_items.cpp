@@ -1,6 +1,6 @@
 // One item's attributes: inquiry by the operations' per-item names, and modification of one item (or
-// of every item for index -1). A modification reads and checks its whole list first and applies it
-// only when every attribute passed, so a refused list leaves the List as it was.
+// of every item for index -1). A modification checks and applies its attributes in order and stops at
+// the first that fails; those before it stay applied.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/graphics/base/images.h"
@@ -404,81 +404,11 @@ int FinishInquiry(int status, bool retrieve, std::vector<intptr_t>* returned) {
 int list_item_vmodify(DBHandle list, int item, ui_krn_args* args) {
     constexpr const char* kCaller = "ItemModify";
     const bool check_list = IsCheckList(list);
-    std::vector<Change> changes;
-    int status = 0;
-    // Every attribute is read and checked first.
-    for (int id = _ui_krn_next_attr(kCaller, list, args, &status); id != 0 && status == 0;
-         id = _ui_krn_next_attr(kCaller, list, args, &status)) {
-        Change change{id, args->next_word(), {}};
-        switch (id) {
-        case a::k_Name: {
-            const auto* name = reinterpret_cast<const char*>(change.value);
-            if (item < 0) {
-                break;
-            }
-            if (name == nullptr || name[0] == 0) {
-                _ui_msg_error(UI_MSG_APPLICATION, "List: item name is NULL for %s", PathText(list));
-                status = -1;
-            } else if (const int other = list_name_to_index(list, a::kNames, name); other >= 0 && other != item) {
-                _ui_msg_error(UI_MSG_APPLICATION, "List: %s already contains an item named %s", PathText(list), name);
-                status = -1;
-            }
-            break;
-        }
-        case a::kLabel:
-        case a::kHelpText:
-            change.text = WideOf(reinterpret_cast<const char16_t*>(change.value));
-            break;
-        case a::k_LabelMsgID:
-        case a::k_HelpTextMsgID:
-            if (!MessageTextOf(list, change.value, &change.text)) {
-                status = -1;
-            }
-            break;
-        case a::kComponent: {
-            const auto* name = reinterpret_cast<const char*>(change.value);
-            if (name != nullptr && name[0] != 0) {
-                change.child = ChildNamed(list, name);
-                if (change.child == DB_NULL_HANDLE || item < 0) {
-                    _ui_msg_error(UI_MSG_APPLICATION, "List ItemModify: %s has no child named %s", PathText(list), name);
-                    status = -1;
-                }
-            }
-            break;
-        }
-        case a::k_Selected:
-            status = CheckSelected(list, item, change.value != 0);
-            break;
-        case a::k_ActivateCommandID:
-            if (item < 0) {
-                // One command per item name: every item at once is not a link the commands know.
-                _ui_msg_error(UI_MSG_APPLICATION, "List ItemModify: Cannot modify %s", AttrText(list, id));
-                status = -1;
-            }
-            break;
-        case a::kBitmap:
-        case a::kForegroundColor:
-        case a::kBackgroundColor:
-        case a::k_UserData:
-        case a::kSensitive:
-        case a::kSet:
-        case a::k_MixedValue:
-        case a::kCheckVisible:
-        case a::kCheckSensitive:
-            break;
-        default:
-            _ui_msg_error(UI_MSG_APPLICATION, "List ItemModify: Cannot modify %s", AttrText(list, id));
-            status = -1;
-            break;
-        }
-        changes.push_back(std::move(change));
-    }
-    if (status != 0) {
-        return -1;
-    }
     bool repaint = false;
-    int result = 0;
-    for (const Change& c : changes) {
+    // Each attribute is applied once it passed its check; the first one that fails ends the list and
+    // leaves those before it applied.
+    auto apply = [&](const Change& c) {
+        int result = 0;
         switch (c.id) {
         case a::k_Name:
             if (item >= 0) {
@@ -563,14 +493,82 @@ int list_item_vmodify(DBHandle list, int item, ui_krn_args* args) {
         default:
             break;
         }
-        if (result != 0) {
+        return result;
+    };
+    int status = 0;
+    for (int id = _ui_krn_next_attr(kCaller, list, args, &status); id != 0 && status == 0;
+         id = _ui_krn_next_attr(kCaller, list, args, &status)) {
+        Change change{id, args->next_word(), {}};
+        switch (id) {
+        case a::k_Name: {
+            const auto* name = reinterpret_cast<const char*>(change.value);
+            if (item < 0) {
+                break;
+            }
+            if (name == nullptr || name[0] == 0) {
+                _ui_msg_error(UI_MSG_APPLICATION, "List: item name is NULL for %s", PathText(list));
+                status = -1;
+            } else if (const int other = list_name_to_index(list, a::kNames, name); other >= 0 && other != item) {
+                _ui_msg_error(UI_MSG_APPLICATION, "List: %s already contains an item named %s", PathText(list), name);
+                status = -1;
+            }
+            break;
+        }
+        case a::kLabel:
+        case a::kHelpText:
+            change.text = WideOf(reinterpret_cast<const char16_t*>(change.value));
+            break;
+        case a::k_LabelMsgID:
+        case a::k_HelpTextMsgID:
+            if (!MessageTextOf(list, change.value, &change.text)) {
+                status = -1;
+            }
+            break;
+        case a::kComponent: {
+            const auto* name = reinterpret_cast<const char*>(change.value);
+            if (name != nullptr && name[0] != 0) {
+                change.child = ChildNamed(list, name);
+                if (change.child == DB_NULL_HANDLE || item < 0) {
+                    _ui_msg_error(UI_MSG_APPLICATION, "List ItemModify: %s has no child named %s", PathText(list), name);
+                    status = -1;
+                }
+            }
+            break;
+        }
+        case a::k_Selected:
+            status = CheckSelected(list, item, change.value != 0);
+            break;
+        case a::k_ActivateCommandID:
+            if (item < 0) {
+                // One command per item name: every item at once is not a link the commands know.
+                _ui_msg_error(UI_MSG_APPLICATION, "List ItemModify: Cannot modify %s", AttrText(list, id));
+                status = -1;
+            }
+            break;
+        case a::kBitmap:
+        case a::kForegroundColor:
+        case a::kBackgroundColor:
+        case a::k_UserData:
+        case a::kSensitive:
+        case a::kSet:
+        case a::k_MixedValue:
+        case a::kCheckVisible:
+        case a::kCheckSensitive:
+            break;
+        default:
+            _ui_msg_error(UI_MSG_APPLICATION, "List ItemModify: Cannot modify %s", AttrText(list, id));
+            status = -1;
+            break;
+        }
+        if (status != 0 || (status = apply(change)) != 0) {
+            status = -1;
             break;
         }
     }
     if (repaint && _ui_krn_is_managed(list) == 1) {
         _ui_list_redraw(list, 1);
     }
-    return result;
+    return status != 0 ? -1 : 0;
 }
 
 int list_item_vinquire(DBHandle list, int item, ui_krn_args* args, bool retrieve) {
@@ -640,9 +638,12 @@ int list_item_vinquire(DBHandle list, int item, ui_krn_args* args, bool retrieve
             break;
         }
         case a::kSet:
-            // A mixed item answers 2, with success.
+            // A mixed item is neither set nor unset: its 2 is written and the inquiry fails there.
             if (check_list) {
                 *static_cast<int32_t*>(out) = Entry(list, a::k_ItemStates, item, 0);
+                if (Entry(list, a::k_ItemStates, item, 0) == 2) {
+                    status = -1;
+                }
             }
             break;
         case a::k_MixedValue:

@@ -564,7 +564,6 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
         if (_ui_krn_action_is_set(list, UI_TRIGGER_HIGHLIGHT_ACTION) == 1) {
             _ui_list_callback(list, UI_TRIGGER_HIGHLIGHT_ACTION);
         }
-        (void)direction;
         _ui_list_scroll_into_view(list, target, true, true);
         const int policy = Int(list, a::kSelectionPolicy);
         const bool control_move = MovementKind(kind) && (modifiers & kControl) != 0;
@@ -592,6 +591,10 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
             _ui_list_redraw(list, 1);
         }
         return 1;
+    }
+    if (used && direction != 0 && target == focus && focus >= 0) {
+        // Nothing to move to: the view still follows the key to the focus position.
+        _ui_list_scroll_into_view(list, focus, true, redraw);
     }
     return used ? 1 : 0;
 }

@@ -425,6 +425,7 @@ int _ui_list_replay_selection(DBHandle list, int action, int count, const char* 
     std::sort(recorded.begin(), recorded.end());
     const std::vector<int32_t> current = Selection(list);
     const int policy = Policy(list);
+    int32_t touched = -1;
     if ((policy == kSingle || policy == kBrowse) && recorded.size() == 1) {
         if (current.empty() || current[0] != recorded[0] || action == UI_ACTIVATE_ACTION ||
             (policy == kBrowse && Int(list, a::kSelectCBRegardless) != 0)) {
@@ -432,12 +433,14 @@ int _ui_list_replay_selection(DBHandle list, int action, int count, const char* 
             if (!(current.size() == 1 && current[0] == recorded[0])) {
                 _ui_list_select_item(list, recorded[0], 0, true);
             }
+            touched = recorded[0];
             _ui_delay(kReplayPause);
         }
     } else if (policy == kSingle && recorded.empty()) {
         if (current.size() == 1) {
             _ui_list_show_item_for_replay(list, current[0], false, 0);
             _ui_list_select_item(list, current[0], 0, true);
+            touched = current[0];
             _ui_delay(kReplayPause);
         }
     } else if (policy == kMultiple || policy == kExtended) {
@@ -446,6 +449,7 @@ int _ui_list_replay_selection(DBHandle list, int action, int count, const char* 
             if (Contains(current, i) != Contains(recorded, i)) {
                 _ui_list_show_item_for_replay(list, i, false, 0);
                 _ui_list_select_item(list, i, kControl, true);
+                touched = i;
                 _ui_delay(kReplayPause);
             }
         }
@@ -453,6 +457,9 @@ int _ui_list_replay_selection(DBHandle list, int action, int count, const char* 
     if (count > 0 && !recorded.empty()) {
         SetInt(list, a::k_SelAnchorPos, recorded.back());
         _ui_attr_modify(list, k_InitSelectedItems, 0, 0);
+    }
+    if (touched >= 0) {
+        _ui_list_update_help_text(list, touched);
     }
     _ui_list_selected_names_from_items(list);
     SetInt(list, a::k_Closing, 1);

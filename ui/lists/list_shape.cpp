@@ -1,12 +1,14 @@
 // Inserting, moving and deleting items and groups. Every per-item (per-group) array is read once,
 // rebuilt in one pass from a table of old positions and written once, and the index forms and the
 // name hash are rebuilt once per call, so one call of n entries into N costs O(n + N).
+#include "ui/events/focus/focus_events.h"
 #include "ui/graphics/base/images.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
@@ -23,6 +25,8 @@
 namespace list {
 
 namespace a = uiattr;
+
+constexpr int kRedrawComponentOp = 2142;
 
 // ---- Arrays -------------------------------------------------------------------------------------
 
@@ -276,11 +280,18 @@ void _ui_list_position_children(DBHandle list) {
     const int extra = Int(list, k_ListImageWidth) + Int(list, k_ListCheckWidth);
     Areas areas{};
     _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    // A focused cell component that moves keeps the device's focus.
+    const DBHandle focused = _ui_device_focus_component(list);
+    bool focus_inside = false;
     for (int i = 0; i < slots.size(); ++i) {
         const auto child = DBHandle(uint32_t(slots.children[i]));
         if (child == DB_NULL_HANDLE || !db_key_is_valid(child)) {
             continue;
         }
+        for (DBHandle at = focused; at != DB_NULL_HANDLE && at != list; at = db_parent_key(at)) {
+            focus_inside = focus_inside || at == child;
+        }
+        _ui_krn_do_operation_v(child, kRedrawComponentOp);
         ui_krn_rect rect{0, 0, 0, 0};
         const int32_t code = slots.items[i];
         const int column = slots.columns[i];
@@ -313,6 +324,9 @@ void _ui_list_position_children(DBHandle list) {
         }
     }
     SetInts(list, k_ListChildRects, slots.rects);
+    if (focus_inside) {
+        _ui_restore_device_focus(list);
+    }
 }
 
 void _ui_list_remove_child(DBHandle list, DBHandle child) {

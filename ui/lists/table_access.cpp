@@ -168,7 +168,7 @@ int CheckWidth(DBHandle table, int id, int32_t width) {
 } // namespace
 
 int CellInquire(DBHandle table, int row, int column, ui_krn_args* args, bool retrieve) {
-    TableCellRecord* cell = Cell(table, row, column);
+    TableCellRecord* cell = table_cell(table, row, column);
     if (cell == nullptr) {
         return 0;
     }
@@ -243,7 +243,7 @@ int CellInquire(DBHandle table, int row, int column, ui_krn_args* args, bool ret
 }
 
 int CellModify(DBHandle table, int row, int column, ui_krn_args* args) {
-    if (Cell(table, row, column) == nullptr) {
+    if (table_cell(table, row, column) == nullptr) {
         return 0;
     }
     constexpr const char* kWords = "Table CellModify";
@@ -304,7 +304,7 @@ int CellModify(DBHandle table, int row, int column, ui_krn_args* args) {
             }
         },
         [&](const Change& c) {
-            TableCellRecord* cell = Cell(table, row, column);
+            TableCellRecord* cell = table_cell(table, row, column);
             if (const uint8_t flag = FlagOf(c.id); flag != 0) {
                 const auto flags = uint8_t(c.value != 0 ? (cell->flags | flag) : (cell->flags & ~flag));
                 repaint =
@@ -367,8 +367,8 @@ int CellModify(DBHandle table, int row, int column, ui_krn_args* args) {
                     // A component sits in one cell only.
                     int r = -1;
                     int col = -1;
-                    while (c.handle != DB_NULL_HANDLE && FindComponentCell(table, c.handle, &r, &col)) {
-                        Cell(table, r, col)->component = DB_NULL_HANDLE;
+                    while (c.handle != DB_NULL_HANDLE && table_find_component_cell(table, c.handle, &r, &col)) {
+                        table_cell(table, r, col)->component = DB_NULL_HANDLE;
                     }
                     cell->component = c.handle;
                     ForgetCellComponents(table);
@@ -542,7 +542,7 @@ int ColumnModify(DBHandle table, int column, ui_krn_args* args) {
             case a::kLabel:
             case a::k_LabelMsgID:
                 SetWideEntry(table, a::kColumnLabels, column, c.text);
-                PostModify(table, a::kColumnLabels);
+                table_post_modify(table, a::kColumnLabels);
                 repaint = relayout = true;
                 break;
             case a::kHelpText:
@@ -555,7 +555,7 @@ int ColumnModify(DBHandle table, int column, ui_krn_args* args) {
                 const int32_t v = c.value != 0 ? 1 : 0;
                 if (v != ArrayEntry(table, a::k_ColumnVisibilities, column, 1)) {
                     SetEntry(table, a::k_ColumnVisibilities, column, v, 1);
-                    PostModify(table, a::k_ColumnVisibilities);
+                    table_post_modify(table, a::k_ColumnVisibilities);
                 }
                 break;
             }

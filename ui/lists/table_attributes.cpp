@@ -174,7 +174,7 @@ int table_init_resource(DBHandle table, DBHandle) {
     return 0;
 }
 
-int Validate(DBHandle table, int attribute, intptr_t value, int count) {
+int table_validate(DBHandle table, int attribute, intptr_t value, int count) {
     const auto* names = reinterpret_cast<const char* const*>(value);
     switch (attribute) {
     case a::k_RowForegroundColors:
@@ -246,7 +246,7 @@ int Validate(DBHandle table, int attribute, intptr_t value, int count) {
     }
 }
 
-void ArrayDefaults(DBHandle table, int attribute) {
+void table_array_defaults(DBHandle table, int attribute) {
     const int rows = Rows(table);
     const int columns = Columns(table);
     const bool all = attribute == kAllArrays;
@@ -332,7 +332,7 @@ int NativeModify(DBHandle table, int attribute) {
     return 0;
 }
 
-int PostModify(DBHandle table, int attribute) {
+int table_post_modify(DBHandle table, int attribute) {
     switch (attribute) {
     case a::kLabel:
         if (Rows(table) == 0) {
@@ -444,7 +444,7 @@ int PostModify(DBHandle table, int attribute) {
         ClearStore(table, true);
         ForgetNames(table);
         CheckShape(table);
-        ArrayDefaults(table, attribute);
+        table_array_defaults(table, attribute);
         if (attribute == a::kColumnNames) {
             Empty(table, {k_InitColumnWidths, k_FineColumnWidths});
         }
@@ -475,7 +475,7 @@ int PostModify(DBHandle table, int attribute) {
         if (Count(table, attribute) > 0) {
             SetInt(table, rows ? k_TableRowHeaders : k_TableColumnHeaders, 1);
         } else {
-            ArrayDefaults(table, attribute);
+            table_array_defaults(table, attribute);
         }
         HeaderSizes(table);
         if (Managed(table)) {
@@ -502,12 +502,12 @@ int PostModify(DBHandle table, int attribute) {
     return 0;
 }
 
-int Modify(DBHandle table, int attribute, intptr_t value, int count) {
+int table_modify(DBHandle table, int attribute, intptr_t value, int count) {
     constexpr const char* kName = "table_modify";
     if (attribute == a::kRows) {
         attribute = a::kVisibleRows;
     }
-    if (Validate(table, attribute, value, count) != 0) {
+    if (table_validate(table, attribute, value, count) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed validating attributes for Table: %s", kName, Path(table));
         return -1;
     }
@@ -539,17 +539,17 @@ int Modify(DBHandle table, int attribute, intptr_t value, int count) {
     default:
         break;
     }
-    return _ui_genclass_modify(table, attribute, value, count, nullptr, nullptr, PostModify, NativeModify);
+    return _ui_genclass_modify(table, attribute, value, count, nullptr, nullptr, table_post_modify, NativeModify);
 }
 
 int table_modify_notify(DBHandle table, int attribute) {
     if (_ui_genclass_modify_notify(table, attribute, NativeModify) != 0) {
         return -1;
     }
-    return PostModify(table, attribute);
+    return table_post_modify(table, attribute);
 }
 
-int ViewableNames(DBHandle table, std::vector<const char*>* out) {
+int table_viewable_names(DBHandle table, std::vector<const char*>* out) {
     if (!Managed(table) || Count(table, a::k_RowVisibilities) == 0) {
         return 0;
     }
@@ -571,7 +571,7 @@ int ViewableNames(DBHandle table, std::vector<const char*>* out) {
     }
     int first = 0;
     int last = -1;
-    VisibleRows(table, &first, &last);
+    table_visible_rows(table, &first, &last);
     for (int r = std::max(first, 0); r <= last && r < rows; ++r) {
         take(r);
     }
@@ -594,7 +594,7 @@ int table_inquire(DBHandle table, int attribute, void* value, int* count) {
         break;
     case a::k_ViewableNames: {
         std::vector<const char*> names;
-        const int n = ViewableNames(table, &names);
+        const int n = table_viewable_names(table, &names);
         if (value != nullptr) {
             auto** copies = static_cast<char**>(getmem(int32_t(sizeof(char*)) * std::max(1, n)));
             for (int i = 0; i < n; ++i) {

@@ -74,12 +74,12 @@ void ForgetCellComponents(DBHandle table) {
     Registries().erase(table);
 }
 
-bool FindComponentCell(DBHandle table, DBHandle component, int* row, int* column) {
+bool table_find_component_cell(DBHandle table, DBHandle component, int* row, int* column) {
     if (component == DB_NULL_HANDLE) {
         return false;
     }
     for (const auto& [r, c] : CellsWithComponents(table)) {
-        if (const TableCellRecord* cell = Cell(table, r, c); cell != nullptr && cell->component == component) {
+        if (const TableCellRecord* cell = table_cell(table, r, c); cell != nullptr && cell->component == component) {
             *row = r;
             *column = c;
             return true;
@@ -104,7 +104,7 @@ void table_place_cell_components(DBHandle table, bool force) {
     const int height = RowHeight(table);
     for (size_t i = 0; i < cells.size();) {
         const auto [r, c] = cells[i];
-        const DBHandle child = Cell(table, r, c)->component;
+        const DBHandle child = table_cell(table, r, c)->component;
         if (c >= columns || !RowVisible(table, r) || !ColumnVisible(table, c)) {
             table_hide_component(child, force);
             ++i;
@@ -115,17 +115,17 @@ void table_place_cell_components(DBHandle table, bool force) {
         int span = Width(table, c);
         while (next < cells.size() && cells[next].first == r && cells[next].second == cells[next - 1].second + 1 &&
                cells[next].second < columns && ColumnVisible(table, cells[next].second) &&
-               Cell(table, r, cells[next].second)->component == child) {
+               table_cell(table, r, cells[next].second)->component == child) {
             span += Width(table, cells[next].second);
             ++next;
         }
-        table_place_component(table, child, {left[size_t(c)], VisibleRowCount(table, r) * height, span, height}, force);
+        table_place_component(table, child, {left[size_t(c)], table_visible_row_count(table, r) * height, span, height}, force);
         i = next;
     }
 }
 
 void table_place_cell_component(DBHandle table, int row, int column, bool force) {
-    const TableCellRecord* cell = Cell(table, row, column);
+    const TableCellRecord* cell = table_cell(table, row, column);
     if (!Realized(table) || cell == nullptr || cell->component == DB_NULL_HANDLE ||
         column >= Count(table, k_FineColumnWidths)) {
         return;
@@ -139,7 +139,7 @@ void table_place_cell_component(DBHandle table, int row, int column, bool force)
         x += Width(table, c);
     }
     table_place_component(table, cell->component,
-                   {x, VisibleRowCount(table, row) * RowHeight(table), Width(table, column), RowHeight(table)}, force);
+                   {x, table_visible_row_count(table, row) * RowHeight(table), Width(table, column), RowHeight(table)}, force);
 }
 
 void table_redraw_cell(DBHandle table, int row, int column) {
@@ -147,7 +147,7 @@ void table_redraw_cell(DBHandle table, int row, int column) {
     int last_row = -1;
     int first_column = 0;
     int last_column = -1;
-    VisibleRows(table, &first_row, &last_row);
+    table_visible_rows(table, &first_row, &last_row);
     table_visible_columns(table, &first_column, &last_column);
     const bool locked_row = row < table_locked_rows(table);
     const bool locked_column = column < table_locked_columns(table);
@@ -172,7 +172,7 @@ int ReplayScroll(DBHandle table, bool horizontal, int position) {
     }
     // The vertical bar counts from its other end.
     const int value = horizontal ? position
-                                 : position + std::max(1, VisibleRowCount(table, -1) - Int(table, a::k_BottomPos));
+                                 : position + std::max(1, table_visible_row_count(table, -1) - Int(table, a::k_BottomPos));
     if (_ui_krn_do_operation_v(bar, kReplayActionOp, UI_UPDATE_ACTION, value) != 0) {
         return -1;
     }

@@ -229,7 +229,7 @@ TableCellRecord* CellStore::At(int row, int column) const {
     return cells != nullptr && size_t(column) < CellsOf(cells) ? &cells[column] : nullptr;
 }
 
-TableCellRecord* Cell(DBHandle table, int row, int column) {
+TableCellRecord* table_cell(DBHandle table, int row, int column) {
     return CellStore(table).At(row, column);
 }
 
@@ -373,7 +373,7 @@ void ApplyRowLabels(DBHandle table) {
 }
 
 int SetCellOffset(DBHandle table, int row, int column, int attribute, int32_t value) {
-    TableCellRecord* cell = Cell(table, row, column);
+    TableCellRecord* cell = table_cell(table, row, column);
     if (cell == nullptr) {
         return -1;
     }

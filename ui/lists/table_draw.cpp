@@ -2,6 +2,7 @@
 // column and alternate rows, selection and focus, labels placed by the cell's attachments and run on
 // into empty neighbours), the grid, the column and row headers, and the whole Table into one context.
 // Every area is composed offscreen and copied once.
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
@@ -10,6 +11,8 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/lists/detail/table.h"
 #include "ui/native/html/document.h"
 #include "ui/native/text/layout.h"
@@ -147,7 +150,7 @@ Span AreaRows(DBHandle table, int area, int top) {
     }
     int first = 0;
     int last = -1;
-    VisibleRows(table, &first, &last);
+    table_visible_rows(table, &first, &last);
     int y = top;
     for (int r = first; first >= 0 && r <= last; ++r) {
         if (RowVisible(table, r)) {
@@ -181,7 +184,7 @@ struct CellPainter {
 
     // May the label of the cell before run on into this one?
     bool TakesRun(int row, int column) const {
-        const TableCellRecord* cell = Cell(table, row, column);
+        const TableCellRecord* cell = table_cell(table, row, column);
         if (cell == nullptr || (cell->label != nullptr && cell->label[0] != 0) || SelectedCell(row * columns + column)) {
             return false;
         }
@@ -193,7 +196,7 @@ struct CellPainter {
 
     // Draws the cell at (x, y) and returns how many following cells its label covered.
     int Draw(int row, int column, int x, int y, int width, int height, const Span& columns_span, size_t position) {
-        const TableCellRecord* cell = Cell(table, row, column);
+        const TableCellRecord* cell = table_cell(table, row, column);
         if (cell == nullptr) {
             return 0;
         }
@@ -302,7 +305,17 @@ void DrawFrame(DBHandle table, uiGC* gc, int origin_x, int origin_y, bool fill) 
                : areas.vbar_shown                   ? kTableVertScrollPart
                                                     : kTablePart;
     }
-    const int state = !Sensitive(table) ? kDisabled : (Int(table, a::k_DisplayFlags) == 1 ? kHot : kNormal);
+    int state = kNormal;
+    const bool focused = _ui_get_focus_component() == table;
+    if (!Sensitive(table)) {
+        state = kDisabled;
+    } else if (Int(table, a::k_DisplayFlags) == 1 && (focused || _ui_krn_focus_follows_pointer(table) == 0)) {
+        // A Table that takes the focus from the pointer shows no hover while another component holds it.
+        state = kHot;
+    } else if (focused && _ui_focus_visual_state(table, Style(table), part) == kFocused) {
+        // The focus look only where the kernel gives the focused state; a popup without it stays normal.
+        state = kFocused;
+    }
     const uiRect rect{-origin_x, -origin_y, width, height};
     const int32_t background = Int(table, a::kBackgroundColor);
     if (fill) {
@@ -311,7 +324,12 @@ void DrawFrame(DBHandle table, uiGC* gc, int origin_x, int origin_y, bool fill) 
     if (decorated && HasPart(table, part, state)) {
         _ui_style_draw_part(gc, Style(table), part, state, &rect, nullptr, nullptr);
     }
-    if (areas.hbar_shown && areas.vbar_shown && (fill || !None(background))) {
+    if (areas.hbar_shown && areas.vbar_shown && None(background)) {
+        // Without a colour of its own the Table shows its parent where the bars meet.
+        const ui_krn_rect where{areas.vbar.x, areas.hbar.y, areas.vbar.width, areas.hbar.height};
+        const ui_krn_point at{-origin_x, -origin_y};
+        _ui_krn_parent_draw_background(table, &where, nullptr, &at, gc);
+    } else if (areas.hbar_shown && areas.vbar_shown) {
         int32_t corner = _ui_style_get_bg_color(Style(table), kScrolledAreaPart, state);
         if (corner < 0 || !HasPart(table, kScrolledAreaPart, state)) {
             corner = kFace;
@@ -578,7 +596,8 @@ void DrawRowHeaders(DBHandle table, uiGC* gc, int part_index, int origin_x, int 
 // in a cell.
 int DrawBackground(DBHandle table, DBHandle asker, const ui_krn_rect* area, void* target, const ui_krn_point* offset,
                    void* paint) {
-    auto* gc = static_cast<uiGC*>(target);
+    // The asker's context comes as the paint word; the target is its clip region.
+    auto* gc = static_cast<uiGC*>(paint);
     if (gc == nullptr || area == nullptr || offset == nullptr) {
         return -1;
     }

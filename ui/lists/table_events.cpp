@@ -80,9 +80,8 @@ void StartAutoScroll(DBHandle table) {
 int table_select_timer_callback(void* data, void*) {
     const auto table = DBHandle(uintptr_t(data));
     _ui_attr_modify(table, k_TableSelectTimer, 0, 0);
-    // One shot: a delayed SELECT fires once, whatever the event routine answers.
-    Event(table, 0, 128, 0, 0, 0, 0);
-    return 0;
+    // The event routine's answer decides whether the timer ticks again: 0 after the SELECT it fires.
+    return Event(table, 0, 128, 0, 0, 0, 0);
 }
 
 int SelectDelay(DBHandle table) {
@@ -140,7 +139,7 @@ void Press1(DBHandle table, uint32_t time, uint32_t state, int x, int y) {
             } else {
                 table_select_cell(table, hit, modifiers, true);
             }
-            const TableCellRecord* cell = Cell(table, hit / Columns(table), hit % Columns(table));
+            const TableCellRecord* cell = table_cell(table, hit / Columns(table), hit % Columns(table));
             if (drag_site && cell != nullptr && (cell->flags & kCellDragSite) != 0) {
                 SetInt(table, a::k_LastEnteredItemId, hit);
                 SetInt(table, a::k_DragItemIndex, hit);
@@ -208,7 +207,7 @@ void Release(DBHandle table, bool grab_lost) {
 void ShowCellHelp(DBHandle table, int32_t hit) {
     const int columns = Columns(table);
     const TableCellRecord* cell =
-        hit >= 0 && columns > 0 ? Cell(table, hit / columns, hit % columns) : nullptr;
+        hit >= 0 && columns > 0 ? table_cell(table, hit / columns, hit % columns) : nullptr;
     const char16_t* help =
         cell != nullptr && cell->help_text != nullptr
             ? cell->help_text
@@ -290,7 +289,7 @@ void AutoScrollStep(DBHandle table) {
     table_visible_columns(table, &first_c, &last_c);
     int first_r = 0;
     int last_r = 0;
-    VisibleRows(table, &first_r, &last_r);
+    table_visible_rows(table, &first_r, &last_r);
     const int before = focus;
     if (c <= first_c && c > 0) {
         --c;
@@ -331,7 +330,7 @@ void RightPress(DBHandle table, int area, uint32_t state, int x, int y) {
     SetInt(table, a::k_KeyPressed, int32_t(state & kAnyModifier));
     const int columns = Columns(table);
     const TableCellRecord* cell = hit >= 0 && (hit & (kRowHeader | kColumnHeader)) == 0 && columns > 0
-                                      ? Cell(table, hit / columns, hit % columns)
+                                      ? table_cell(table, hit / columns, hit % columns)
                                       : nullptr;
     if (cell != nullptr && (cell->flags & kCellSensitive) != 0) {
         if (!(press.table == table && press.down)) {
@@ -349,7 +348,7 @@ void RightPress(DBHandle table, int area, uint32_t state, int x, int y) {
                 _ui_krn_popup_menu(table, cell->popup_menu, nullptr);
                 return;
             }
-            Cell(table, hit / columns, hit % columns)->popup_menu = DB_NULL_HANDLE;
+            table_cell(table, hit / columns, hit % columns)->popup_menu = DB_NULL_HANDLE;
         }
     } else if (hit >= 0 && (hit & kColumnHeader) != 0) {
         const int column = hit & kHeaderMask;
@@ -433,7 +432,7 @@ void DragEnter(DBHandle table, int x, int y) {
         int last_r = 0;
         int first_c = 0;
         int last_c = 0;
-        VisibleRows(table, &first_r, &last_r);
+        table_visible_rows(table, &first_r, &last_r);
         table_visible_columns(table, &first_c, &last_c);
         const int r = hit / columns;
         const int c = hit % columns;
@@ -459,7 +458,7 @@ void DragOver(DBHandle table) {
     int last_r = 0;
     int first_c = 0;
     int last_c = 0;
-    VisibleRows(table, &first_r, &last_r);
+    table_visible_rows(table, &first_r, &last_r);
     table_visible_columns(table, &first_c, &last_c);
     // A step shows the edge row (or column) whole first, and only then the next shown one.
     const auto row_step = [&](int edge, int direction) {
@@ -714,7 +713,12 @@ int ColumnHeaderEvent(DBHandle table, int area, int code, uint32_t time, uint32_
             SetInt(table, a::k_DragItemIndex, hot);
         }
         if (column >= 0 && column < Count(table, k_ColumnHelpText)) {
-            _ui_attr_modify(table, a::kHelpText, intptr_t(Wides(table, k_ColumnHelpText)[column]), 0);
+            const char16_t* help = Wides(table, k_ColumnHelpText)[column];
+            const auto* current = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(table, a::kHelpText));
+            if (std::u16string(current != nullptr ? current : u"") != std::u16string(help != nullptr ? help : u"")) {
+                _ui_attr_modify(table, a::kHelpText, intptr_t(help != nullptr ? help : u""), 0);
+                _ui_help_bubble_event(uint32_t(table), 7);
+            }
         }
         // Child menus and hot-looking selectable headers follow the pointer within a header too.
         const std::vector<int32_t> child_menus = IntVector(table, k_ColumnChildMenus);

@@ -44,7 +44,7 @@ int table_init_instance(DBHandle, DBHandle table, const char*) {
     CheckShape(table);
     _ui_comp_update_style(table);
     _ui_comp_rescale_font(table);
-    ArrayDefaults(table, 599);
+    table_array_defaults(table, 599);
     // A resource text's values reach the key after init_resource: its help text is kept here.
     KeepHelpAsDefault(table);
     ForgetNames(table);
@@ -227,7 +227,7 @@ int ChildResized(DBHandle table, DBHandle child) {
     }
     int r = -1;
     int c = -1;
-    if (FindComponentCell(table, child, &r, &c)) {
+    if (table_find_component_cell(table, child, &r, &c)) {
         table_place_cell_components(table, true);
     } else {
         SetInt(child, a::k_X, 0);
@@ -317,9 +317,9 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     creation->init_instance = table_init_instance;
     creation->create_instance = CreateInstance;
     methods->force_modify = ForceModify;
-    methods->modify = Modify;
+    methods->modify = table_modify;
     methods->modify_notify = table_modify_notify;
-    methods->validate = Validate;
+    methods->validate = table_validate;
     methods->inquire = table_inquire;
     methods->do_operation = table_do_operation;
     methods->destroy = Destroy;

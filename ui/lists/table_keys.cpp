@@ -2,6 +2,7 @@
 // hidden rows and columns), its scrolling by lines, pages, ends, wheel and into view, and the keyboard
 // navigation of the focus cell.
 #include "ui/events/help_bubble.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -139,21 +140,21 @@ void ForgetShownRows(DBHandle table) {
     ShownRowCache().erase(table);
 }
 
-int VisibleRowCount(DBHandle table, int rows) {
+int table_visible_row_count(DBHandle table, int rows) {
     const ShownRows& shown = ShownOf(table);
     const int n = rows < 0 ? shown.rows : std::min(rows, shown.rows);
     return shown.before[size_t(n)];
 }
 
-void VisibleRows(DBHandle table, int* first, int* last) {
+void table_visible_rows(DBHandle table, int* first, int* last) {
     const int fit = (std::max(0, Int(table, a::k_TopPos)) + RowHeight(table) - 1) / RowHeight(table);
-    const int start = VisibleRowCount(table, table_locked_rows(table)) + Int(table, a::k_VertScroll);
+    const int start = table_visible_row_count(table, table_locked_rows(table)) + Int(table, a::k_VertScroll);
     *first = fit > 0 ? NthShownRow(table, start) : -1;
     if (*first < 0) {
         *last = -1;
         return;
     }
-    const int end = std::min(start + fit, VisibleRowCount(table, -1)) - 1;
+    const int end = std::min(start + fit, table_visible_row_count(table, -1)) - 1;
     *last = NthShownRow(table, end);
 }
 
@@ -217,7 +218,7 @@ int table_item_rect(DBHandle table, int32_t position, bool relative, ui_krn_rect
         const bool locked = row < locked_rows;
         const ui_krn_rect& area = areas.cells[locked ? 1 : 0];
         const int skipped = locked ? 0 : locked_rows;
-        const int before = VisibleRowCount(table, row) - VisibleRowCount(table, skipped);
+        const int before = table_visible_row_count(table, row) - table_visible_row_count(table, skipped);
         out.y = (relative ? 0 : area.y + shadow) +
                 RowHeight(table) * (before - (locked ? 0 : Int(table, a::k_VertScroll)));
         out.height = RowHeight(table);
@@ -302,15 +303,15 @@ int table_row_at_y(DBHandle table, int y, bool exact) {
     int highest = 0;
     if (locked_height > 0 && y >= 0 && y < locked_height) {
         number = y / height;
-        highest = VisibleRowCount(table, locked) - 1;
+        highest = table_visible_row_count(table, locked) - 1;
     } else {
         const int from = y - locked_height;
-        number = VisibleRowCount(table, locked) + Int(table, a::k_VertScroll) + (from < 0 ? -1 : from / height);
-        lowest = VisibleRowCount(table, locked) + Int(table, a::k_VertScroll);
+        number = table_visible_row_count(table, locked) + Int(table, a::k_VertScroll) + (from < 0 ? -1 : from / height);
+        lowest = table_visible_row_count(table, locked) + Int(table, a::k_VertScroll);
         int first = 0;
         int last = 0;
-        VisibleRows(table, &first, &last);
-        highest = last < 0 ? lowest - 1 : VisibleRowCount(table, last + 1) - 1;
+        table_visible_rows(table, &first, &last);
+        highest = last < 0 ? lowest - 1 : table_visible_row_count(table, last + 1) - 1;
         if (!exact && locked_height > 0 && from < 0) {
             lowest = 0;
         }
@@ -356,8 +357,8 @@ int table_row_y(DBHandle table, int row) {
     if (row < 0 || row >= Rows(table)) {
         return 0;
     }
-    int count = VisibleRowCount(table, row);
-    if (count >= VisibleRowCount(table, table_locked_rows(table))) {
+    int count = table_visible_row_count(table, row);
+    if (count >= table_visible_row_count(table, table_locked_rows(table))) {
         count -= Int(table, a::k_VertScroll);
     }
     return Int(table, a::k_TopDecorDim) + Int(table, k_ListInnerShadow) + RowHeight(table) * count;
@@ -528,7 +529,7 @@ int RowScrollTarget(DBHandle table, int row, bool whole_page) {
     if (row < locked || row >= Rows(table)) {
         return -1;
     }
-    const int d = VisibleRowCount(table, row) - VisibleRowCount(table, locked);
+    const int d = table_visible_row_count(table, row) - table_visible_row_count(table, locked);
     const int scroll = Int(table, a::k_VertScroll);
     const int h = std::max(1, whole_page ? Int(table, a::k_VisibleLines) : Int(table, a::kVisibleRows));
     int target = scroll;
@@ -584,7 +585,7 @@ int OfferToCellComponent(DBHandle table, uint32_t key) {
         return 0;
     }
     const int32_t focus = Int(table, a::k_FocusItem);
-    TableCellRecord* cell = Cell(table, focus / columns, focus % columns);
+    TableCellRecord* cell = table_cell(table, focus / columns, focus % columns);
     if (cell == nullptr || cell->component == DB_NULL_HANDLE) {
         return 0;
     }
@@ -642,8 +643,13 @@ int table_key_navigation(DBHandle table, uint32_t key, bool redraw) {
     int r = focus / columns;
     int c = focus % columns;
     const int32_t key_char = int32_t(key & 0xFFFF);
+    // A modified Return or Space that some component has as its accelerator is left to the kernel.
+    const auto accelerator = [&] {
+        DBHandle owner = DB_NULL_HANDLE;
+        return modifiers != 0 && _ui_krn_find_accelerator(table, key, &owner) == 1 && owner != DB_NULL_HANDLE;
+    };
     if (special == 13 || (special == 0 && key_char == 13)) {
-        if (Int(table, a::k_AllowReturn) != 0) {
+        if (Int(table, a::k_AllowReturn) != 0 || accelerator()) {
             return 0;
         }
         if (Int(table, a::kActivateOnReturn) != 0) {
@@ -660,8 +666,8 @@ int table_key_navigation(DBHandle table, uint32_t key, bool redraw) {
         }
         return 1;
     }
-    if (special == 0 && key_char == 32) {
-        if (Int(table, a::k_AllowSpace) != 0) {
+    if (special == 32 || (special == 0 && key_char == 32)) {
+        if (Int(table, a::k_AllowSpace) != 0 || accelerator()) {
             return 0;
         }
         table_select_cell(table, focus, 0, redraw);
@@ -672,7 +678,7 @@ int table_key_navigation(DBHandle table, uint32_t key, bool redraw) {
     const int row_steps = std::max(1, Int(table, a::k_VisibleLines));
     int first_row = 0;
     int last_row = 0;
-    VisibleRows(table, &first_row, &last_row);
+    table_visible_rows(table, &first_row, &last_row);
     int first_column = 0;
     int last_column = 0;
     table_visible_columns(table, &first_column, &last_column);
@@ -729,7 +735,7 @@ int table_key_navigation(DBHandle table, uint32_t key, bool redraw) {
     r = std::clamp(r, 0, rows - 1);
     c = std::clamp(c, 0, columns - 1);
     const int32_t target = r * columns + c;
-    const TableCellRecord* cell = Cell(table, r, c);
+    const TableCellRecord* cell = table_cell(table, r, c);
     const bool ranged = (modifiers & kShift) != 0 && (policy == kBrowse || policy == kExtended);
     if (target == focus || cell == nullptr || (cell->flags & kCellSensitive) == 0 ||
         (ranged && !RangeSensitive(table, target, modifiers))) {

@@ -87,7 +87,7 @@ bool CellChild(DBHandle child) {
 }
 
 int ShownRows(DBHandle table) {
-    return VisibleRowCount(table, -1);
+    return table_visible_row_count(table, -1);
 }
 
 } // namespace
@@ -173,7 +173,7 @@ int ContentWidth(DBHandle table, int column) {
     int cells = 2 * spacing;
     const int rows = Count(table, k_Table);
     for (int r = 0; r < rows; ++r) {
-        const TableCellRecord* cell = Cell(table, r, column);
+        const TableCellRecord* cell = table_cell(table, r, column);
         if (cell == nullptr) {
             continue;
         }
@@ -211,7 +211,7 @@ void InitialWidths(DBHandle table, bool fit_children) {
         const int rows = Count(table, k_Table);
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
-                const TableCellRecord* cell = Cell(table, r, c);
+                const TableCellRecord* cell = table_cell(table, r, c);
                 if (cell != nullptr && CellChild(cell->component)) {
                     const int need = InitSize(cell->component, a::k_InitWidth) +
                                      ChildMargin(table, cell->component, a::kLeftOffset) +
@@ -237,7 +237,7 @@ void ScrollExtents(DBHandle table) {
     }
     SetInt(table, a::k_MaxWidth, width);
     const int locked = table_locked_rows(table);
-    SetInt(table, a::k_MaxHeight, std::max(0, ShownRows(table) - VisibleRowCount(table, locked)) * RowHeight(table));
+    SetInt(table, a::k_MaxHeight, std::max(0, ShownRows(table) - table_visible_row_count(table, locked)) * RowHeight(table));
 }
 
 void FineWidths(DBHandle table) {
@@ -279,7 +279,7 @@ void ComputeAreas(DBHandle table, int width, int height, Areas* areas) {
         }
     }
     (void)columns;
-    const int locked_height = VisibleRowCount(table, table_locked_rows(table)) * (table_locked_rows(table) > 0 ? RowHeight(table) : 0);
+    const int locked_height = table_visible_row_count(table, table_locked_rows(table)) * (table_locked_rows(table) > 0 ? RowHeight(table) : 0);
     SetInt(table, k_LockedColumnWidth, locked_width);
     SetInt(table, k_LockedRowHeight, locked_height);
     const int header_h = Int(table, k_TableColumnHeaderHeight);
@@ -382,7 +382,7 @@ void UpdateGeometry(DBHandle table) {
         SetInt(table, a::k_HorzScroll, 0);
     }
     if (areas.vbar_shown) {
-        const int scrolled = ShownRows(table) - VisibleRowCount(table, table_locked_rows(table));
+        const int scrolled = ShownRows(table) - table_visible_row_count(table, table_locked_rows(table));
         const int partial = Int(table, a::k_TopPos) % RowHeight(table) != 0 ? 1 : 0;
         const int most = std::max(0, scrolled - (Int(table, a::kVisibleRows) - partial));
         SetInt(table, a::k_BottomPos, most);
@@ -562,7 +562,7 @@ void UpdateBar(DBHandle table, int index) {
                                       {a::kInteger, Int(table, a::k_HorzScroll)}};
         std::memcpy(values, wanted, sizeof values);
     } else {
-        const int rows = ShownRows(table) - VisibleRowCount(table, table_locked_rows(table));
+        const int rows = ShownRows(table) - table_visible_row_count(table, table_locked_rows(table));
         const int32_t wanted[4][2] = {{a::kMinInteger, std::max(1, rows)},
                                       {a::kIntervals, std::max(1, rows)},
                                       {a::kPageIntervals, std::max(1, rows - most)},

@@ -266,7 +266,7 @@ int CellComponent(DBHandle table, const Row& row, ui_krn_args* args) {
     if (!CellOf(table, row, args, &r, &c)) {
         return -1;
     }
-    const TableCellRecord* cell = Cell(table, r, c);
+    const TableCellRecord* cell = table_cell(table, r, c);
     if (cell == nullptr || cell->component == DB_NULL_HANDLE) {
         return -1;
     }
@@ -533,8 +533,8 @@ int DeleteChild(DBHandle table, const char* words, DBHandle child, const char* n
                       Int(child, a::k_InitHeight) >= Int(table, a::k_ListItemHeight);
     int r = -1;
     int c = -1;
-    while (FindComponentCell(table, child, &r, &c)) {
-        Cell(table, r, c)->component = DB_NULL_HANDLE;
+    while (table_find_component_cell(table, child, &r, &c)) {
+        table_cell(table, r, c)->component = DB_NULL_HANDLE;
     }
     if (_ui_krn_delete_component_handle(table, child) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to delete component instance of %s under %s", words, name,
@@ -584,7 +584,7 @@ int CellAddComponent(DBHandle table, const Row& row, ui_krn_args* args) {
     if (child == DB_NULL_HANDLE) {
         return -1;
     }
-    Cell(table, r, c)->component = child;
+    table_cell(table, r, c)->component = child;
     ForgetCellComponents(table);
     table_place_cell_components(table, true);
     return 0;
@@ -596,7 +596,7 @@ int CellDeleteComponent(DBHandle table, const Row& row, ui_krn_args* args) {
     if (!CellOf(table, row, args, &r, &c)) {
         return -1;
     }
-    const DBHandle child = Cell(table, r, c)->component;
+    const DBHandle child = table_cell(table, r, c)->component;
     if (child == DB_NULL_HANDLE) {
         return -1;
     }
@@ -679,7 +679,7 @@ int ShowChild(DBHandle table, const Row&, ui_krn_args* args) {
     const auto child = DBHandle(uintptr_t(args->next_word()));
     int r = -1;
     int c = -1;
-    if (_ui_krn_is_managed(table) == 1 && FindComponentCell(table, child, &r, &c)) {
+    if (_ui_krn_is_managed(table) == 1 && table_find_component_cell(table, child, &r, &c)) {
         const bool moved = table_show_column(table, c, true, false) != 0;
         if ((table_show_row(table, r, false, false) != 0 || moved)) {
             table_refresh(table, 1);
@@ -724,7 +724,7 @@ int DisplayText(DBHandle table, const Row&, ui_krn_args* args) {
     } else {
         position = table_cell_at_point(table, x, y, true, nullptr, nullptr);
         if (position >= 0 && columns > 0) {
-            const TableCellRecord* cell = Cell(table, position / columns, position % columns);
+            const TableCellRecord* cell = table_cell(table, position / columns, position % columns);
             text = cell != nullptr ? cell->label : nullptr;
             help_text = cell != nullptr ? cell->help_text : nullptr;
         }

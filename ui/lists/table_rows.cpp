@@ -76,7 +76,7 @@ int SetLineLabels(DBHandle table, int first, int count, const char16_t* const* t
         if (columns_axis) {
             table_visible_columns(table, &from, &to);
         } else {
-            VisibleRows(table, &from, &to);
+            table_visible_rows(table, &from, &to);
         }
         if (first <= to && first + count - 1 >= from) {
             table_refresh(table, 1);
@@ -163,7 +163,7 @@ int table_row_modify(DBHandle table, int row, ui_krn_args* args) {
             labels.wides[size_t(row)] = text;
             labels.Store(table);
             // As a modified RowLabels: the row headers show and the cells are laid out beside them.
-            PostModify(table, a::kRowLabels);
+            table_post_modify(table, a::kRowLabels);
             redraw = true;
             break;
         }
@@ -171,7 +171,7 @@ int table_row_modify(DBHandle table, int row, ui_krn_args* args) {
             const int32_t v = value != 0 ? 1 : 0;
             if (v != (RowVisible(table, row) ? 1 : 0)) {
                 SetEntry(table, a::k_RowVisibilities, row, v, 1);
-                PostModify(table, a::k_RowVisibilities);
+                table_post_modify(table, a::k_RowVisibilities);
                 redraw = true;
             }
             break;
@@ -243,7 +243,7 @@ int table_cell_help_text(DBHandle table, int row, int column) {
         if (column >= 0 && column < Count(table, k_ColumnHelpText)) {
             candidate = Wides(table, k_ColumnHelpText)[column];
         }
-    } else if (const TableCellRecord* cell = Cell(table, row, column); cell != nullptr) {
+    } else if (const TableCellRecord* cell = table_cell(table, row, column); cell != nullptr) {
         candidate = cell->help_text;
     }
     if (candidate == nullptr) {

@@ -264,7 +264,7 @@ bool RangeSensitive(DBHandle table, int32_t index, uint32_t modifiers) {
     const int c1 = std::max(from % columns, index % columns);
     for (int r = r0; r <= r1; ++r) {
         for (int c = c0; c <= c1; ++c) {
-            const TableCellRecord* cell = Cell(table, r, c);
+            const TableCellRecord* cell = table_cell(table, r, c);
             if (cell == nullptr || (cell->flags & kCellSensitive) == 0) {
                 return false;
             }

@@ -204,7 +204,7 @@ int32_t table_first_sensitive_cell(DBHandle table, int* row, int* column) {
     const int columns = Columns(table);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            const TableCellRecord* cell = Cell(table, r, c);
+            const TableCellRecord* cell = table_cell(table, r, c);
             if (cell != nullptr && (cell->flags & kCellSensitive) != 0) {
                 if (row != nullptr) {
                     *row = r;

@@ -545,7 +545,7 @@ int InsertOnAxis(DBHandle table, bool columns, int reference, int count, const c
         const int line = at + k;
         const int across = columns ? Rows(table) : new_columns;
         for (int i = 0; i < across && size_t(i) < pieces.size(); ++i) {
-            SetLabel(columns ? Cell(table, i, line) : Cell(table, line, i), pieces[size_t(i)]);
+            SetLabel(columns ? table_cell(table, i, line) : table_cell(table, line, i), pieces[size_t(i)]);
         }
     }
     FollowSelections(table, columns, to, old_columns, new_columns);

@@ -168,6 +168,10 @@ void ScrollRanges(DBHandle list);
 // The whole rows and cells the body shows: VisibleRows, _VisibleLines, _ListCellRows, _ListCellColumns.
 void VisibleCells(DBHandle list, const Areas& areas);
 void GroupButtonRect(DBHandle list, int body_width);
+// How an item's image stands to its label by ButtonAlignment (UI_LABEL_IMAGE_LEFT for tab lists,
+// whose columns start after the image), and the item image size in use (0 without images).
+int ItemImageRelation(DBHandle list);
+int ItemImageSize(DBHandle list, bool height);
 int GroupButtonPart(DBHandle list, bool expanded);
 // Moves every cell component onto its cell (out of view when the cell is not shown).
 void _ui_list_position_children(DBHandle list);
@@ -228,6 +232,10 @@ void _ui_list_store_column_stops(DBHandle list);
 void SizeColumnToContents(DBHandle list, int column);
 
 // Drawing (List coordinates, drawn at minus the origin).
+// The decoration's style part (-1 undecorated), its state, and whether the style draws it in a state.
+int _ui_list_frame_part(DBHandle list, const Areas& areas);
+int _ui_list_frame_state(DBHandle list, int part);
+bool _ui_list_frame_draws(DBHandle list, int state);
 void _ui_list_draw_frame(DBHandle list, uiGC* gc, int origin_x, int origin_y, bool with_background);
 void _ui_list_draw_items(DBHandle list, uiGC* gc, const ui_krn_rect& target, int origin_x, int origin_y, bool has_focus,
                bool record);

@@ -144,7 +144,7 @@ uint32_t TextFlags(DBHandle table);
 
 // The cell store.
 bool ShapeAllowed(int64_t rows, int64_t columns);
-TableCellRecord* Cell(DBHandle table, int row, int column);
+TableCellRecord* table_cell(DBHandle table, int row, int column);
 // The store read once, for walks over many cells: answers as Cell does while the walk leaves the
 // store, RowNames and ColumnNames as they are.
 class CellStore {
@@ -334,14 +334,14 @@ int table_row_y(DBHandle table, int row);
 int table_column_edge_at_x(DBHandle table, int flags, int x, bool* resizable);
 int table_row_boundary_at_y(DBHandle table, int flags, int y);
 int table_step_visible(DBHandle table, int visibility_attribute, int start, int steps);
-int VisibleRowCount(DBHandle table, int rows);
+int table_visible_row_count(DBHandle table, int rows);
 // Drops the Table's count of shown rows; a change of visibilities in place must call it.
 void ForgetShownRows(DBHandle table);
-void VisibleRows(DBHandle table, int* first, int* last);
+void table_visible_rows(DBHandle table, int* first, int* last);
 void table_visible_columns(DBHandle table, int* first, int* last);
 int table_locked_rows(DBHandle table);
 int table_locked_columns(DBHandle table);
-bool FindComponentCell(DBHandle table, DBHandle component, int* row, int* column);
+bool table_find_component_cell(DBHandle table, DBHandle component, int* row, int* column);
 // Moves the focus cell and scrolls it into view; true when either changed anything.
 bool SetFocusCell(DBHandle table, int32_t index, bool redraw);
 
@@ -380,14 +380,14 @@ void CheckShape(DBHandle table);
 int table_init_resource(DBHandle table, DBHandle resource);
 // A non-empty HelpText becomes DefaultHelpText, the text shown where no cell has its own.
 void KeepHelpAsDefault(DBHandle table);
-int Validate(DBHandle table, int attribute, intptr_t value, int count);
-int Modify(DBHandle table, int attribute, intptr_t value, int count);
+int table_validate(DBHandle table, int attribute, intptr_t value, int count);
+int table_modify(DBHandle table, int attribute, intptr_t value, int count);
 int table_modify_notify(DBHandle table, int attribute);
-int PostModify(DBHandle table, int attribute);
+int table_post_modify(DBHandle table, int attribute);
 int table_inquire(DBHandle table, int attribute, void* value, int* count);
-void ArrayDefaults(DBHandle table, int attribute);
+void table_array_defaults(DBHandle table, int attribute);
 // The names of the rows in view: the shown locked rows, then the shown rows of the scrolled area.
-int ViewableNames(DBHandle table, std::vector<const char*>* out);
+int table_viewable_names(DBHandle table, std::vector<const char*>* out);
 
 // Trails: a recorded action shown on the Table (-2 for an action it does not replay), and the hooks
 // around the callbacks of KEY and SELECT.

@@ -26,6 +26,7 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
@@ -37,6 +38,7 @@
 #include "ui/lists/detail/list_arrays.h"
 #include "ui/lists/list_class.h"
 #include "ui/lists/tests/kept_trails.h"
+#include "ui/lists/tests/parent_background.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/native/base/dnd.h"
 #include "ui/native/base/window_services.h"
@@ -417,6 +419,97 @@ TEST_F(Edits, ACellComponentKeepsItsRowThroughAMove) {
     EXPECT_EQ(list::ChildSlot(L(), push), -1) << "its item's deletion empties the cell";
 }
 
+// The focus item's dotted mark follows the dialog's keyboard cues: hidden cues hide it.
+TEST_F(Edits, TheFocusMarkFollowsTheKeyboardCues) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\")"), 0);
+    ASSERT_EQ(_ui_update_focus(L()), 0);
+    const DBHandle dialog = _ui_krn_get_device_value(L());
+    const int32_t flags = _ui_attr_retrieve_int(dialog, a::k_DisplayFlags);
+    const auto paint_with = [&](int32_t cues) {
+        _ui_attr_modify(dialog, a::k_DisplayFlags, intptr_t((flags & ~0xC) | cues), 0);
+        list::_ui_list_redraw(L(), 1);
+        ui_testing::run_until_idle();
+        return ui_testing::on_screen(L());
+    };
+    const plat::win::test::Image shown = paint_with(0x8);
+    const plat::win::test::Image hidden = paint_with(0);
+    ASSERT_FALSE(shown.rgba.empty());
+    EXPECT_FALSE(shown == hidden) << "the mark went with the cues";
+    EXPECT_TRUE(paint_with(0x8) == shown) << "and came back with them";
+    _ui_attr_modify(dialog, a::k_DisplayFlags, intptr_t(flags), 0);
+}
+
+// ButtonAlignment arranges an item's image and label: beside it the image takes room before the label;
+// above it the row grows by the image and the label starts at the cell's left.
+TEST_F(Edits, TheButtonAlignmentArrangesImageAndLabel) {
+    struct Sizes {
+        int32_t height;
+        int32_t image_room;
+    };
+    const auto measure = [&](int alignment) {
+        EXPECT_EQ(Create("(l.Names \"a\" \"b\") (l.Labels \"Apple\" \"Banana\") "
+                         "(l.ItemImage \"UI CheckButton sel image\" \"\") (l.ButtonAlignment " +
+                         std::to_string(alignment) + ")"),
+                  0);
+        const Sizes sizes{Int(list::k_ListCellHeight), Int(list::k_ListImageWidth)};
+        TearDown();
+        return sizes;
+    };
+    const Sizes beside = measure(441);
+    const Sizes above = measure(443);
+    const Sizes after = measure(442);
+    ASSERT_GT(beside.image_room, 0) << "the image stands before the label";
+    EXPECT_EQ(above.image_room, 0);
+    EXPECT_EQ(after.image_room, 0) << "an image after the label takes no room before it";
+    EXPECT_GT(above.height, beside.height) << "one above the other";
+    EXPECT_EQ(after.height, beside.height);
+}
+
+// A command bound to an item lets go of it when the List goes.
+TEST_F(Edits, ADestroyedListLeavesNoLinksInItsItemsCommands) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\")"), 0);
+    uiCmdCommand* command = _uicmd_command_find("list.items.destroyed");
+    if (command == nullptr) {
+        command = _uicmd_command_alloc_holder("list.items.destroyed");
+    }
+    ASSERT_NE(command, nullptr);
+    const int before = command->component_count;
+    ASSERT_EQ(Op(UI_item_modify_Op, "b", a::k_ActivateCommandID, command, 0), 0);
+    EXPECT_EQ(command->component_count, before + 1);
+    const std::string said = Captured([&] { ASSERT_EQ(ui_testing::destroy_device(device), 0); });
+    EXPECT_EQ(command->component_count, before) << "no link to the destroyed List";
+    EXPECT_EQ(said.find("Could not find component"), std::string::npos) << said;
+}
+
+// An arrow key that finds nothing to move to still brings the focus item back into view.
+TEST_F(Edits, AKeyWithNowhereToGoShowsTheFocusItem) {
+    ASSERT_EQ(Create("(l.VisibleRows 3) (l.Names" + Numbered(8) + ")"), 0);
+    list::SetInt(L(), a::k_FocusItem, 0);
+    ASSERT_EQ(_ui_list_vscroll(L(), 0, 0, 5, true), 0);
+    ASSERT_EQ(Int(list::k_ListVScrollPos), 5);
+    EXPECT_EQ(list::_ui_list_key(L(), uint32_t(6) << 16), 1) << "Up on the first item";
+    EXPECT_EQ(Int(a::k_FocusItem), 0);
+    EXPECT_EQ(Int(list::k_ListVScrollPos), 0) << "the first item shows again";
+}
+
+// A focused component in a cell keeps the focus while the List scrolls it along with its row.
+TEST_F(Edits, AFocusedCellComponentKeepsTheFocusWhenItsRowScrolls) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.VisibleRows 3) (l.Names" + Numbered(8) + ")"), 0);
+    ASSERT_EQ(Op(UI_add_component_Op, "push", int(UI_CLASS_PUSH_BUTTON)), 0);
+    const DBHandle push = ui_testing::component(device, "push");
+    ASSERT_NE(push, DB_NULL_HANDLE);
+    list::_ui_list_place_child(L(), push, 2, 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_update_focus(push), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_get_focus_component(), push);
+    const int32_t y = _ui_attr_retrieve_int(push, a::k_Y);
+    ASSERT_EQ(_ui_list_vscroll(L(), 0, 0, 1, true), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(push, a::k_Y), y - Int(list::k_ListCellHeight)) << "moved up with its row";
+    EXPECT_EQ(_ui_get_focus_component(), push);
+}
+
 } // namespace
 
 namespace {
@@ -430,12 +523,17 @@ TEST_F(Edits, ItemInquiryAnswersTheItemsArrays) {
     int32_t set = -1, mixed = -1, colour = 0, background = 0, index = -1;
     char* name = nullptr;
     char16_t* label = nullptr;
-    ASSERT_EQ(Op(UI_item_inquire_Op, "b", a::kSet, &set, a::k_MixedValue, &mixed, a::kForegroundColor, &colour,
+    ASSERT_EQ(Op(UI_item_inquire_Op, "b", a::k_MixedValue, &mixed, a::kForegroundColor, &colour,
                  a::kBackgroundColor, &background, a::k_Index, &index, a::k_Name, &name, a::kLabel, &label, 0),
-              0)
-        << "a mixed item answers its state with success";
-    EXPECT_EQ(set, 2);
+              0);
     EXPECT_EQ(mixed, 1);
+    int32_t after = -1;
+    EXPECT_EQ(Op(UI_item_inquire_Op, "b", a::kSet, &set, a::k_Index, &after, 0), -1)
+        << "a mixed item is neither set nor unset";
+    EXPECT_EQ(set, 2);
+    EXPECT_EQ(after, -1) << "the inquiry ends at the mixed state";
+    ASSERT_EQ(Op(UI_item_inquire_Op, "c", a::kSet, &set, 0), 0);
+    EXPECT_EQ(set, 1);
     EXPECT_EQ(colour, 4);
     EXPECT_EQ(background, -1) << "no such array: the List's own colour";
     EXPECT_EQ(index, 1);
@@ -463,26 +561,36 @@ TEST_F(Edits, ARenameFollowsTheItemEverywhere) {
     EXPECT_EQ(selected_now, 1);
 }
 
-TEST_F(Edits, AModifyListIsCheckedWholeBeforeAnythingApplies) {
+// The attributes apply in their order: the first that fails ends the modification, those before it
+// stay applied and those after it are not.
+TEST_F(Edits, AModifyListStopsAtItsFirstFailingAttribute) {
     struct Case {
         const char* resources;
         std::function<int()> modify;
         const char* said;
     };
     const Case cases[] = {
-        {"(l.Names \"a\" \"b\")", [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::k_Name, "b", 0); },
+        {"(l.Names \"a\" \"b\")",
+         [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::k_Name, "b", a::kForegroundColor, 9, 0); },
          "already contains an item named b"},
-        {"(l.Names \"a\" \"b\")", [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::k_Name, "", 0); },
+        {"(l.Names \"a\" \"b\")",
+         [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::k_Name, "", a::kForegroundColor, 9, 0); },
          "item name is NULL"},
         {"(l.Names \"a\" \"b\")",
-         [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::kComponent, "nobody", 0); },
+         [] {
+             return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::kComponent, "nobody", a::kForegroundColor, 9, 0);
+         },
          "has no child named nobody"},
-        {"(l.Names \"a\" \"b\")", [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::kRows, 3, 0); },
+        {"(l.Names \"a\" \"b\")",
+         [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::kRows, 3, a::kForegroundColor, 9, 0); },
          "List ItemModify: Cannot modify"},
         {"(l.Names \"a\" \"b\") (l.SelectionPolicy 2)",
-         [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::k_Selected, 0, 0); }, nullptr},
+         [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::k_Selected, 0, a::kForegroundColor, 9, 0); },
+         nullptr},
         {"(l.Names \"a\" \"b\")",
-         [] { return Op(UI_item_index_modify_Op, -1, a::kLabel, u"new", a::k_Selected, 1, 0); },
+         [] {
+             return Op(UI_item_index_modify_Op, -1, a::kLabel, u"new", a::k_Selected, 1, a::kForegroundColor, 9, 0);
+         },
          "UI_SINGLE_SELECT, but trying to set 2 selections"},
     };
     for (const Case& c : cases) {
@@ -494,7 +602,9 @@ TEST_F(Edits, AModifyListIsCheckedWholeBeforeAnythingApplies) {
         if (c.said != nullptr) {
             EXPECT_NE(said.find(c.said), std::string::npos) << said;
         }
-        EXPECT_EQ(list::Count(L(), a::kLabels), 0) << "the label before the failing attribute is not applied";
+        ASSERT_GT(list::Count(L(), a::kLabels), 0) << "the label before the failing attribute stays";
+        EXPECT_EQ(std::u16string(list::Wides(L(), a::kLabels)[0]), u"new");
+        EXPECT_EQ(list::Count(L(), a::kItemForegroundColors), 0) << "the colour after it is not applied";
         EXPECT_EQ(Texts(a::kNames), (Names{"a", "b"}));
         EXPECT_EQ(Texts(a::k_SelectedNames), selection);
         TearDown();
@@ -2188,6 +2298,25 @@ TEST_F(Edits, ARightPressSelectsWhatItsMenuIsFor) {
     EXPECT_EQ(_ui_active_menu_top(), _ui_krn_get_sub_component(L(), 2)) << "the heading's menu is up";
     _ui_krn_dismiss_menus(L());
     ui_testing::run_until_idle();
+}
+
+// A component in a cell asks the List for what lies behind it and gets its row: the alternate colour
+// of an odd row, the List's own colour on an even one.
+TEST_F(Edits, ACellComponentStandsOnItsRowsBackground) {
+    constexpr int32_t kGreen = 0x0100A000;
+    constexpr int32_t kBlue = 0x01C00000;
+    ASSERT_EQ(Create("(l.ListType 1) (l.Names \"a\" \"b\") (l.Labels \"x\ty\" \"z\tw\") (l.SelectionPolicy 0)"), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kBackgroundColor, kGreen, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kAlternateColor, kBlue, 0), 0);
+    ASSERT_EQ(Op(UI_cell_index_add_component_Op, 0, 1, "even", int(UI_CLASS_PUSH_BUTTON), 0), 0);
+    ASSERT_EQ(Op(UI_cell_index_add_component_Op, 1, 1, "odd", int(UI_CLASS_PUSH_BUTTON), 0), 0);
+    ui_testing::run_until_idle();
+    for (const auto& [name, colour] : {std::pair{"even", kGreen}, std::pair{"odd", kBlue}}) {
+        SCOPED_TRACE(name);
+        const DBHandle cell = ui_testing::component(device, name);
+        ASSERT_NE(cell, DB_NULL_HANDLE);
+        EXPECT_EQ(lists_testing::ParentBackgroundPixel(cell), uint32_t(colour) & 0xFFFFFF);
+    }
 }
 
 } // namespace

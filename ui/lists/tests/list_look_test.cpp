@@ -14,6 +14,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +95,55 @@ TEST(ListLook, HeadingsShowTheirExpandButtonInItsState) {
         "orange button of the same size at its right end, and no items below; the list has the focus, "
         "its current item Apple in the dotted focus mark"));
     ui_testing::destroy_device("buttons");
+}
+
+// A collapsed heading holding the selection is drawn selected, and the expand button under the pointer
+// hot, each in the look the style gives those states.
+TEST(ListLook, AHeadingShowsItsSelectionAndItsHotButton) {
+    ui_testing::StartOptions options;
+    ASSERT_TRUE(ui_testing::start(options));
+    const std::string style = ::testing::TempDir() + "list_heading_states";
+    std::ofstream(style + ".sdf", std::ios::binary)
+        << "Name = List Heading States\n[GroupHeaderCollapsed(Selected)]\nBGColor = 200 0 0\n"
+        << "[GroupHeaderExpandedButton]\nSize = 12, 10\nBGColor = 0 120 215\n"
+        << "[GroupHeaderExpandedButton(Hot)]\nBGColor = 0 200 0\n"
+        << "[GroupHeaderCollapsedButton]\nSize = 12, 10\nBGColor = 215 80 0\n";
+    const std::string text =
+        "(Dialog states (Components (List l)) (Resources (.Layout (Grid (Rows 1) (Cols 1) l))"
+        " (l.Style \"" + style + "\") (l.Names \"a1\" \"a2\" \"b1\" \"b2\")"
+        " (l.Labels \"Apple\" \"Apricot\" \"Banana\" \"Blueberry\") (l.GroupNames \"A\" \"B\")"
+        " (l.GroupLabels \"Open\" \"Closed\") (l.GroupItems \"a1\" \"b1\") (l.GroupStates 1 0)"
+        " (l.VisibleRows 5) (l.Columns 14)))";
+    ASSERT_EQ(ui_testing::create_device("states", text), 0);
+    const DBHandle l = ui_testing::component("states", "l");
+    ASSERT_NE(l, DB_NULL_HANDLE);
+    const char* selected[] = {"b1"};
+    ASSERT_EQ(ui_modify("states", "l", uiattr::k_SelectedNames, 1, selected, 0), 0);
+    ui_testing::run_until_idle();
+    const std::vector<int32_t> button = list::IntVector(l, list::k_ListGroupButtonRect);
+    ASSERT_EQ(button.size(), 4u);
+    const auto pixel = [&](int x, int y) {
+        const plat::win::test::Image image = ui_testing::on_screen(l);
+        if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
+            return std::vector<int>{};
+        }
+        const size_t at = (size_t(y) * size_t(image.width) + size_t(x)) * 4;
+        return std::vector<int>{image.rgba[at], image.rgba[at + 1], image.rgba[at + 2]};
+    };
+    ui_krn_rect open{};
+    ui_krn_rect closed{};
+    ASSERT_EQ(list::_ui_list_position_rect(l, list::kHeading + 0, true, true, &open), 0);
+    ASSERT_EQ(list::_ui_list_position_rect(l, list::kHeading + 1, true, true, &closed), 0);
+    EXPECT_EQ(pixel(closed.x + closed.width / 2, closed.y + 1), (std::vector<int>{200, 0, 0}))
+        << "the collapsed heading holds the selected b1";
+    const int bx = open.x + button[0] + button[2] / 2;
+    const int by = open.y + button[1] + button[3] / 2;
+    EXPECT_EQ(pixel(bx, by), (std::vector<int>{0, 120, 215})) << "away from the pointer";
+    ASSERT_TRUE(ui_testing::move_at(l, bx, by));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(list::Int(l, list::k_ListGroupMenuHot), 1);
+    EXPECT_EQ(pixel(bx, by), (std::vector<int>{0, 200, 0})) << "under the pointer";
+    ui_testing::destroy_device("states");
 }
 
 } // namespace

@@ -50,7 +50,7 @@ TEST_F(TableEdits, ArraysAndWidthsAreCheckedBeforeTheyAreStored) {
         const std::vector<int32_t> before = Ints(c.attribute);
         int status = 0;
         const std::string err = Captured([&] {
-            status = table::Validate(T(), c.attribute, intptr_t(c.values.data()), int(c.values.size()));
+            status = table::table_validate(T(), c.attribute, intptr_t(c.values.data()), int(c.values.size()));
         });
         EXPECT_EQ(status, c.messages.empty() ? 0 : -1) << err;
         for (const char* message : c.messages) {
@@ -109,7 +109,7 @@ TEST_F(TableEdits, NewRowNamesClearEveryCellButARefusedListKeepsThem) {
     const std::string err = Captured([&] { EXPECT_EQ(ui_modify(device.c_str(), "t", a::kRowNames, 2, broken, 0), -1); });
     EXPECT_NE(err.find("RowNames [1] is NULL, modifying Table"), std::string::npos) << err;
     EXPECT_EQ(Labels(), "r0c0 r0c1 r1c0 r1c1");
-    EXPECT_NE(table::Cell(T(), 1, 1)->component, DB_NULL_HANDLE);
+    EXPECT_NE(table::table_cell(T(), 1, 1)->component, DB_NULL_HANDLE);
     // New names: new, empty cells, and the positions and selections start again.
     const DBHandle child = ui_testing::component(device, "child");
     const char* fresh[] = {"n0", "n1", "n2"};
@@ -117,8 +117,8 @@ TEST_F(TableEdits, NewRowNamesClearEveryCellButARefusedListKeepsThem) {
     EXPECT_EQ(Labels(), "- - - - - -");
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 2; ++c) {
-            EXPECT_EQ(table::Cell(T(), r, c)->component, DB_NULL_HANDLE);
-            EXPECT_EQ(table::Cell(T(), r, c)->help_text, nullptr);
+            EXPECT_EQ(table::table_cell(T(), r, c)->component, DB_NULL_HANDLE);
+            EXPECT_EQ(table::table_cell(T(), r, c)->help_text, nullptr);
         }
     }
     EXPECT_EQ(table::Int(child, a::k_X), -32768) << "the component left its cell";
@@ -141,7 +141,7 @@ TEST_F(TableEdits, InquiryAnswersWhatIsNotStored) {
     freemem(names);
     int first = 0;
     int last = 0;
-    table::VisibleRows(T(), &first, &last);
+    table::table_visible_rows(T(), &first, &last);
     std::string expected = "r0";
     for (int r = first; r <= last; ++r) {
         if (r != 2) {

@@ -1,6 +1,7 @@
 // Components in the Table's cells placed into their cells, hidden with their columns and unrealized
 // out of view in a crowded Table; the refresh flags, the one-shot select delay and scroll replay.
 #include "ui/lists/tests/table_edit_fixture.h"
+#include "ui/lists/tests/parent_background.h"
 
 #include "ui/kernel/actions.h"
 #include "ui/kernel/dispatch.h"
@@ -31,7 +32,7 @@ TEST_F(TableCells, AComponentInTwoNeighbouringCellsSpansBoth) {
     ASSERT_EQ(CreateGrid(3, 3, "(t.ColumnWidths 6 6 6)"), 0);
     ASSERT_EQ(AddChild("wide", 1, 0), 0);
     ASSERT_EQ(ui_modify(device.c_str(), "wide", a::kAttachLeft, 1, a::kAttachRight, 1, 0), 0);
-    table::Cell(T(), 1, 1)->component = Child("wide");
+    table::table_cell(T(), 1, 1)->component = Child("wide");
     table::ForgetCellComponents(T());
     ASSERT_EQ(AddChild("one", 2, 2), 0);
     table::table_place_cell_components(T(), true);
@@ -163,6 +164,17 @@ TEST_F(TableCells, ScrollingMovesTheComponentsWithTheirCells) {
     EXPECT_LT(by, top + cell.y + cell.height) << "row " << row << " shows its button";
     EXPECT_GE(bx, left + cell.x);
     EXPECT_LT(bx, left + cell.x + cell.width);
+}
+
+// A component in a cell that asks the Table for what lies behind it gets the Table's background.
+TEST_F(TableCells, ACellComponentStandsOnTheTablesBackground) {
+    constexpr int32_t kGreen = 0x0100A000;
+    ASSERT_EQ(CreateGrid(2, 2), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "t", a::kBackgroundColor, kGreen, 0), 0);
+    ASSERT_EQ(AddChild("one", 1, 1), 0);
+    table::table_place_cell_components(T(), true);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(lists_testing::ParentBackgroundPixel(Child("one")), uint32_t(kGreen) & 0xFFFFFF);
 }
 
 } // namespace

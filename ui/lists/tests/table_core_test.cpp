@@ -180,7 +180,7 @@ TEST_F(Tables, RowArraysFollowTheRowNames) {
     for (const int attribute : {a::kRowLabels, a::k_RowVisibilities, a::k_RowForegroundColors, a::k_RowBackgroundColors}) {
         EXPECT_EQ(table::Count(T(), attribute), 5) << _ui_attr_name_text(T(), attribute);
     }
-    EXPECT_NE(table::Cell(T(), 4, 3), nullptr) << "the store grows with the names";
+    EXPECT_NE(table::table_cell(T(), 4, 3), nullptr) << "the store grows with the names";
 }
 
 TEST_F(Tables, OnlyThePoliciesAreModifiedWhenUnchanged) {
@@ -201,14 +201,14 @@ TEST_F(Tables, OnlyThePoliciesAreModifiedWhenUnchanged) {
 
 TEST_F(Tables, CellsExistOnlyInsideTheShape) {
     ASSERT_EQ(Create("(t.RowNames \"a\" \"b\" \"c\")"), 0);
-    EXPECT_EQ(table::Cell(T(), 0, 0), nullptr) << "3 x 0 has no cell";
+    EXPECT_EQ(table::table_cell(T(), 0, 0), nullptr) << "3 x 0 has no cell";
     Destroy();
     ASSERT_EQ(Create(k3x4), 0);
-    EXPECT_NE(table::Cell(T(), 2, 3), nullptr);
-    EXPECT_EQ(table::Cell(T(), 3, 0), nullptr);
-    EXPECT_EQ(table::Cell(T(), 0, 4), nullptr);
-    EXPECT_EQ(table::Cell(T(), -1, 0), nullptr);
-    const table::TableCellRecord* cell = table::Cell(T(), 1, 1);
+    EXPECT_NE(table::table_cell(T(), 2, 3), nullptr);
+    EXPECT_EQ(table::table_cell(T(), 3, 0), nullptr);
+    EXPECT_EQ(table::table_cell(T(), 0, 4), nullptr);
+    EXPECT_EQ(table::table_cell(T(), -1, 0), nullptr);
+    const table::TableCellRecord* cell = table::table_cell(T(), 1, 1);
     EXPECT_EQ(cell->flags, table::kCellSensitive | table::kCellAttachLeft | table::kCellDragSite |
                                table::kCellInheritPopup | table::kCellTruncate);
     EXPECT_EQ(cell->foreground, -1);
@@ -233,9 +233,9 @@ TEST_F(Tables, ARangeIsSensitiveOnlyWhenAllItsCellsAre) {
     ASSERT_EQ(Create(k3x4 + std::string(" (t.SelectionPolicy 4)")), 0);
     table::SetInt(T(), a::k_SelAnchorPos, 0);
     EXPECT_TRUE(table::RangeSensitive(T(), 5, table::kShift));
-    table::Cell(T(), 2, 2)->flags &= uint8_t(~table::kCellSensitive);
+    table::table_cell(T(), 2, 2)->flags &= uint8_t(~table::kCellSensitive);
     EXPECT_TRUE(table::RangeSensitive(T(), 5, table::kShift)) << "row 2 lies outside rows 0-1";
-    table::Cell(T(), 1, 0)->flags &= uint8_t(~table::kCellSensitive);
+    table::table_cell(T(), 1, 0)->flags &= uint8_t(~table::kCellSensitive);
     EXPECT_FALSE(table::RangeSensitive(T(), 5, table::kShift));
     EXPECT_TRUE(table::RangeSensitive(T(), 5, 0)) << "without Shift only the cell counts";
 }
@@ -243,7 +243,7 @@ TEST_F(Tables, ARangeIsSensitiveOnlyWhenAllItsCellsAre) {
 TEST_F(Tables, RowWiseLabelsSplitAtTabs) {
     ASSERT_EQ(Create("(t.RowNames \"r\") (t.ColumnNames \"a\" \"b\" \"c\") (t.Labels \"x\ty\")"), 0);
     const auto label = [&](int column) {
-        const char16_t* text = table::Cell(T(), 0, column)->label;
+        const char16_t* text = table::table_cell(T(), 0, column)->label;
         return std::u16string(text != nullptr ? text : u"");
     };
     EXPECT_EQ(label(0), u"x");
@@ -260,10 +260,10 @@ TEST_F(Tables, RowWiseLabelsSplitAtTabs) {
 TEST_F(Tables, CellOffsetsAreEightBits) {
     ASSERT_EQ(Create(k3x4), 0);
     EXPECT_EQ(table::SetCellOffset(T(), 0, 0, a::kLeftOffset, 255), 0);
-    EXPECT_EQ(table::Cell(T(), 0, 0)->left_offset, 255);
+    EXPECT_EQ(table::table_cell(T(), 0, 0)->left_offset, 255);
     const std::string err = Captured([&] { EXPECT_EQ(table::SetCellOffset(T(), 0, 0, a::kLeftOffset, 300), -1); });
     EXPECT_NE(err.find("must be 0 to 255, not 300"), std::string::npos) << "[" << err << "]";
-    EXPECT_EQ(table::Cell(T(), 0, 0)->left_offset, 255) << "not stored as 44";
+    EXPECT_EQ(table::table_cell(T(), 0, 0)->left_offset, 255) << "not stored as 44";
 }
 
 // Layout.
@@ -565,10 +565,10 @@ TEST_F(Tables, TheMenuKeyGoesToTheComponentInTheFocusCell) {
     table::SetInt(T(), a::k_FocusItem, 5);
     EXPECT_EQ(table::table_key_navigation(T(), menu_key, true), 0) << "no component in the cell";
     // What a cell operation will do: the button stands in the focus cell.
-    table::Cell(T(), 1, 1)->component = ui_testing::component(device, "b");
+    table::table_cell(T(), 1, 1)->component = ui_testing::component(device, "b");
     EXPECT_EQ(table::table_key_navigation(T(), menu_key, true), 1) << "the menu key is 27";
     EXPECT_EQ(table::table_key_navigation(T(), escape, true), 0) << "Escape is 1 and not the menu key";
-    table::Cell(T(), 1, 1)->component = DB_NULL_HANDLE;
+    table::table_cell(T(), 1, 1)->component = DB_NULL_HANDLE;
 }
 
 TEST_F(Tables, InjectedKeysReachTheNavigation) {

@@ -132,7 +132,7 @@ public:
         std::string out;
         for (int r = 0; r < table::Rows(T()); ++r) {
             for (int c = 0; c < table::Columns(T()); ++c) {
-                const table::TableCellRecord* cell = table::Cell(T(), r, c);
+                const table::TableCellRecord* cell = table::table_cell(T(), r, c);
                 std::string text = "?";
                 if (cell != nullptr) {
                     text = cell->label == nullptr ? "-" : std::string(cell->label, cell->label + std::char_traits<char16_t>::length(cell->label));

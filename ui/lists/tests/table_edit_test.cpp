@@ -253,7 +253,7 @@ TEST_F(TableEdits, DeletedColumnsCloseUpTheCellsAndTheLastOneEmptiesTheStore) {
 TEST_F(TableEdits, AComponentInADeletedRowStaysAChildOffScreen) {
     ASSERT_EQ(CreateRows(3), 0);
     const DBHandle button = ui_testing::component(device, "b");
-    table::Cell(T(), 1, 0)->component = button;
+    table::table_cell(T(), 1, 0)->component = button;
     table::table_place_cell_components(T(), true);
     ui_testing::run_until_idle();
     const char* names[] = {"r1"};
@@ -262,7 +262,7 @@ TEST_F(TableEdits, AComponentInADeletedRowStaysAChildOffScreen) {
     EXPECT_EQ(_ui_attr_retrieve_int(button, a::k_X), UI_UNPLACED);
     EXPECT_EQ(_ui_attr_retrieve_int(button, a::k_Y), UI_UNPLACED);
     for (int r = 0; r < table::Rows(T()); ++r) {
-        EXPECT_NE(table::Cell(T(), r, 0)->component, button);
+        EXPECT_NE(table::table_cell(T(), r, 0)->component, button);
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(TableEdits, AComponentInADeletedRowStaysAChildOffScreen) {
 // is entered, and the selections keep what remains.
 TEST_F(TableEdits, ADeletionStartsThePositionsAgainAndTheSelectionsKeepWhatRemains) {
     ASSERT_EQ(CreateRows(5, "(t.SelectionPolicy 2)"), 0);
-    table::Cell(T(), 0, 0)->flags &= uint8_t(~table::kCellSensitive);
+    table::table_cell(T(), 0, 0)->flags &= uint8_t(~table::kCellSensitive);
     table::SetInts(T(), a::k_SelectedItems, {3});
     table::CellNamesFromItems(T());
     table::SetInt(T(), a::k_FocusItem, 4);
@@ -309,7 +309,7 @@ TEST_F(TableEdits, TheBrowseRuleOfADeletionKeepsAMixedValue) {
         for (int r = 0; r < 3; ++r) {
             for (int col = 0; col < 3; ++col) {
                 if (c.insensitive || (r == 0 && col == 0)) {
-                    table::Cell(T(), r, col)->flags &= uint8_t(~table::kCellSensitive);
+                    table::table_cell(T(), r, col)->flags &= uint8_t(~table::kCellSensitive);
                 }
             }
         }
@@ -394,12 +394,12 @@ TEST_F(TableEdits, ACellTakesItsAttributesAndItsComponentMoves) {
     ASSERT_EQ(Op(UI_add_component_Op, "push", int(UI_CLASS_PUSH_BUTTON)), 0);
     const DBHandle push = _ui_krn_find_instance(_ui_krn_get_device_value(T()), "push");
     ASSERT_EQ(Op(UI_cell_index_modify_Op, 2, 2, a::kComponent, "push", 0), 0);
-    EXPECT_EQ(table::Cell(T(), 2, 2)->component, push);
+    EXPECT_EQ(table::table_cell(T(), 2, 2)->component, push);
     ASSERT_EQ(Op(UI_cell_index_modify_Op, 0, 1, a::kComponent, "push", a::kLabel, u"x", a::kSensitive, 0,
                  a::kRightOffset, 7, 0),
               0);
-    EXPECT_EQ(table::Cell(T(), 0, 1)->component, push);
-    EXPECT_EQ(table::Cell(T(), 2, 2)->component, DB_NULL_HANDLE) << "a component sits in one cell";
+    EXPECT_EQ(table::table_cell(T(), 0, 1)->component, push);
+    EXPECT_EQ(table::table_cell(T(), 2, 2)->component, DB_NULL_HANDLE) << "a component sits in one cell";
     char* component = nullptr;
     char16_t* label = nullptr;
     int32_t sensitive = 7;
@@ -433,10 +433,10 @@ TEST_F(TableEdits, ACellTakesItsAttributesAndItsComponentMoves) {
         const std::string err = Captured([&] { status = c.modify(); });
         EXPECT_EQ(status, -1);
         EXPECT_NE(err.find(c.said), std::string::npos) << err;
-        const char16_t* label = table::Cell(T(), 1, 1)->label;
+        const char16_t* label = table::table_cell(T(), 1, 1)->label;
         EXPECT_EQ(std::u16string(label != nullptr ? label : u""), u"y") << "the label before the fault stays";
         ASSERT_EQ(Op(UI_cell_index_modify_Op, 1, 1, a::kLabel, u"", 0), 0);
-        EXPECT_EQ(table::Cell(T(), 1, 1)->label, nullptr);
+        EXPECT_EQ(table::table_cell(T(), 1, 1)->label, nullptr);
     }
     const std::string err = Captured([&] {
         EXPECT_EQ(Op(UI_cell_index_inquire_Op, 0, 0, a::k_Width, &offset, 0), -1);
@@ -446,12 +446,12 @@ TEST_F(TableEdits, ACellTakesItsAttributesAndItsComponentMoves) {
 
 TEST_F(TableEdits, AStaleCellMenuInquiresAsEmptyAndIsForgotten) {
     ASSERT_EQ(CreateRows(1), 0);
-    table::Cell(T(), 0, 0)->popup_menu = DBHandle(0x7ffffff0u);
+    table::table_cell(T(), 0, 0)->popup_menu = DBHandle(0x7ffffff0u);
     char* menu = nullptr;
     ASSERT_EQ(Op(UI_cell_index_inquire_Op, 0, 0, a::kPopupMenu, &menu, 0), 0);
     EXPECT_STREQ(menu, "");
     _ui_attr_free(a::kPopupMenu, &menu, 0);
-    EXPECT_EQ(table::Cell(T(), 0, 0)->popup_menu, DB_NULL_HANDLE);
+    EXPECT_EQ(table::table_cell(T(), 0, 0)->popup_menu, DB_NULL_HANDLE);
 }
 
 TEST_F(TableEdits, ANewColumnTakesItsMenusWhenTheyExist) {

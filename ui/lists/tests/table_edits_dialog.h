@@ -95,7 +95,7 @@ inline bool Make() {
     }
     // The same component in the neighbouring cell spans both.
     const DBHandle t = Table();
-    table::Cell(t, table::RowIndex(t, "apple"), table::ColumnIndex(t, "size"))->component =
+    table::table_cell(t, table::RowIndex(t, "apple"), table::ColumnIndex(t, "size"))->component =
         ui_testing::component(kDevice, "go");
     table::ForgetCellComponents(t);
     table::table_place_cell_components(t, true);

@@ -75,9 +75,9 @@ void MakeDialog() {
     HeadersOn(e);
     table::SetInts(t, a::k_RowForegroundColors, {-1, -1, 9, -1, -1, -1});
     // What the cell operations will set: a blue cell in the red row, a link and a centred cell.
-    table::Cell(t, 2, 1)->foreground = 12;
-    table::Cell(t, 3, 2)->link = ct_strdup("next");
-    table::Cell(t, 5, 3)->flags &= uint8_t(~table::kCellAttachLeft);
+    table::table_cell(t, 2, 1)->foreground = 12;
+    table::table_cell(t, 3, 2)->link = ct_strdup("next");
+    table::table_cell(t, 5, 3)->flags &= uint8_t(~table::kCellAttachLeft);
     ui_testing::run_until_idle();
     table::table_refresh(t, -1);
     table::table_refresh(e, -1);

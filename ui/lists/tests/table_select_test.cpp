@@ -207,7 +207,7 @@ TEST_F(TableEdits, OneEntrysSelectedStateFollowsItsPolicy) {
     Captured([&] {
         EXPECT_EQ(Op(UI_cell_index_modify_Op, 1, 1, a::kLabel, u"x", a::k_Selected, 1, a::kLabel, u"y", 0), -1);
     });
-    EXPECT_EQ(std::u16string(table::Cell(T(), 1, 1)->label), u"x");
+    EXPECT_EQ(std::u16string(table::table_cell(T(), 1, 1)->label), u"x");
     TearDown();
     ASSERT_EQ(CreateGrid(2, 2, "(t.SelectionPolicy 3)"), 0);
     table::SetInt(T(), a::k_MixedValue, 1);
@@ -223,13 +223,13 @@ TEST_F(TableEdits, OneEntrysSelectedStateFollowsItsPolicy) {
 
 TEST_F(TableEdits, BrowsingSelectsTheFirstSensitiveCellOrTheFirstCell) {
     ASSERT_EQ(CreateGrid(2, 2, "(t.SelectionPolicy 3)"), 0);
-    table::Cell(T(), 0, 0)->flags &= uint8_t(~table::kCellSensitive);
+    table::table_cell(T(), 0, 0)->flags &= uint8_t(~table::kCellSensitive);
     ASSERT_EQ(ui_modify(device.c_str(), "t", a::kSelectionPolicy, 2, 0), 0);
     EXPECT_EQ(Names(a::k_SelectedNames), "r0 c1");
     EXPECT_EQ(Int(a::k_FocusItem), 1);
     for (int r = 0; r < 2; ++r) {
         for (int c = 0; c < 2; ++c) {
-            table::Cell(T(), r, c)->flags &= uint8_t(~table::kCellSensitive);
+            table::table_cell(T(), r, c)->flags &= uint8_t(~table::kCellSensitive);
         }
     }
     ASSERT_EQ(ui_modify(device.c_str(), "t", a::kSelectionPolicy, 3, 0), 0);

@@ -277,7 +277,7 @@ TEST_F(TableTrails, ADragAtTheEdgeOfTheViewScrollsOneStep) {
                       0);
             int first = 0;
             int last = 0;
-            table::VisibleRows(T(), &first, &last);
+            table::table_visible_rows(T(), &first, &last);
             ASSERT_EQ(last, 5);
         }
         if (!c.hidden.empty()) {
@@ -303,7 +303,7 @@ TEST_F(TableTrails, ADragAtTheEdgeOfTheViewScrollsOneStep) {
         EXPECT_EQ(Int(a::k_VertScroll), c.scrolled) << "entered row " << c.row;
         int first = 0;
         int last = 0;
-        table::VisibleRows(T(), &first, &last);
+        table::table_visible_rows(T(), &first, &last);
         EXPECT_EQ(last, c.last) << "entered row " << c.row;
         const int32_t under = table::table_cell_at_point(T(), rect.x + 2, rect.y + 2, true, nullptr, nullptr);
         EXPECT_EQ(Int(a::k_DropItemIndex), under) << "the cell now under the point";
