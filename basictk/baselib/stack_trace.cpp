@@ -191,11 +191,14 @@ int StackTrace_Init_sysdep() {
         library = std::string(tree) + "/auxobjs/i486_nt/MS_EMBEDBROWSER/DebugHelpDll/libdw.so.1";
     }
     btk_frame_symbols_bind_path(library.c_str());
-    const char* walk = std::getenv("STACK_WALK_QUICK");
-    g_quick_walk = walk != nullptr && walk[0] != 'f' && walk[0] != 'F';
     switch (btk_frame_symbols_state()) {
-    case 0:
+    case 0: {
+        // Demangled names, modules read when first needed, source lines.
+        btk_frame_symbols_set_options(22);
+        const char* walk = std::getenv("STACK_WALK_QUICK");
+        g_quick_walk = walk != nullptr && walk[0] != 'f' && walk[0] != 'F';
         return 1;
+    }
     case 1:
         std::fprintf(stderr, "StackTrace_Init_sysdep : failed to load dbghelp.dll;  Check env var "
                              "DEBUG_HLP_DLL_PATH\n");

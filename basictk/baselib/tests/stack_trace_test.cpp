@@ -2,6 +2,7 @@
 // the count bounds the list; addresses without a symbol print as "UnNamed"; a frame's symbol by
 // index or by address.
 #include "basictk/baselib/stack_trace.h"
+#include "basictk/rtlcore/srcwrappers/thread_frames.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,23 @@ TEST(StackTrace, CapturedFramesPrintNameFileAndLine) {
     // Frames without a line show their distance from the symbol.
     EXPECT_TRUE(std::regex_search(text, std::regex(R"(testing::Test::Run\(\) \+ 0x[1-9a-f][0-9a-f]*\n)")))
         << text;
+}
+
+// The initialisation asks for demangled names and source lines (options 22); without them a frame
+// shows its symbol's own name and its distance from it.
+TEST(StackTrace, TheSymbolOptionsDecideNamesAndLines) {
+    ASSERT_EQ(stack_trace_init(), 1);
+    EXPECT_EQ(btk_frame_symbols_options(), 22u);
+    void* frames[8];
+    ASSERT_GT(named_capture_site(frames, 8), 1);
+    void* one[] = {frames[1], nullptr};
+    btk_frame_symbols_set_options(0);
+    const std::string bare = printed(one, "");
+    btk_frame_symbols_set_options(22);
+    EXPECT_TRUE(std::regex_match(bare, std::regex(R"(_Z\S*named_capture_site\S* \+ 0x[0-9a-f]+\n)"))) << bare;
+    const std::string full = printed(one, "");
+    EXPECT_NE(full.find("named_capture_site(void**, int) : /tests/stack_trace_test.cpp : "), std::string::npos)
+        << full;
 }
 
 TEST(StackTrace, CountBoundsTheList) {

@@ -213,7 +213,17 @@ void copy_text(char* to, const char* from) {
     to[1023] = '\0';
 }
 
+// The symbol options: 0x02 demangled names, 0x04 modules read when first needed (libdw's only way),
+// 0x10 source lines.
+constexpr uint32_t kSymbolsUndecorate = 0x02;
+constexpr uint32_t kSymbolsLines = 0x10;
+std::atomic<uint32_t> g_symbol_options{0x16};
+
 void demangled_into(char* to, const char* name) {
+    if ((g_symbol_options.load(std::memory_order_relaxed) & kSymbolsUndecorate) == 0) {
+        copy_text(to, name);
+        return;
+    }
     int status = 0;
     char* plain = name != nullptr ? abi::__cxa_demangle(name, nullptr, nullptr, &status) : nullptr;
     copy_text(to, plain != nullptr ? plain : name);
@@ -577,7 +587,8 @@ void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out)
     Dwfl_Module* module = module_of(lookup);
     if (module == nullptr)
         return;
-    source_of(module, lookup, out->file, &out->line);
+    if ((g_symbol_options.load(std::memory_order_relaxed) & kSymbolsLines) != 0)
+        source_of(module, lookup, out->file, &out->line);
     if (out->name[0] != '\0')
         return;
     // Functions local to a unit are in the symbol table only, with their whole signature; what the
@@ -596,6 +607,15 @@ void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out)
 bool btk_frame_symbols_bind() {
     std::lock_guard<std::mutex> lock(g_symbol_mutex);
     return dw_loaded();
+}
+
+uint32_t btk_frame_symbols_set_options(uint32_t options) {
+    g_symbol_options.store(options, std::memory_order_relaxed);
+    return options;
+}
+
+uint32_t btk_frame_symbols_options() {
+    return g_symbol_options.load(std::memory_order_relaxed);
 }
 
 bool btk_frame_symbols_bind_path(const char* path) {

@@ -69,6 +69,11 @@ bool btk_frame_symbols_bind();
 // The same with the library's file named by the caller (its name alone for the loader's search); a
 // library bound before stays.
 bool btk_frame_symbols_bind_path(const char* path);
+// The process's symbol options, as the debugging library's: 0x02 demangled names, 0x04 modules read
+// when first needed (always so here), 0x10 source files and lines; 0x16 until set. Setting gives the
+// options now in force.
+uint32_t btk_frame_symbols_set_options(uint32_t options);
+uint32_t btk_frame_symbols_options();
 // Why the binding failed: 0 bound, 1 the library could not be loaded, 2 it has no symbol look-up by
 // address (too old), 3 another entry point is missing.
 int btk_frame_symbols_state();
