@@ -201,27 +201,8 @@ TEST(StackTrace, ADebuggingLibraryWithoutTheSymbolLookUpIsTooOldOnceAndGivesNoTr
     Dl_info info{};
     ASSERT_NE(dladdr(reinterpret_cast<void*>(&std::printf), &info), 0);
     ASSERT_NE(info.dli_fname, nullptr);
-    int err_pipe[2];
-    ASSERT_EQ(pipe(err_pipe), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(err_pipe[1], 2);
-        dup2(err_pipe[1], 1);
-        close(err_pipe[0]);
-        setenv("DEBUG_HLP_DLL_PATH", info.dli_fname, 1);
-        execl("/proc/self/exe", "stack_trace_child", "--gtest_also_run_disabled_tests",
-              "--gtest_filter=StackTrace.DISABLED_OldDebuggingLibraryChild", "--gtest_brief=1", nullptr);
-        _exit(127);
-    }
-    close(err_pipe[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(err_pipe[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, size_t(n));
-    close(err_pipe[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string text =
+        child_output("DISABLED_OldDebuggingLibraryChild", {{"DEBUG_HLP_DLL_PATH", info.dli_fname}});
     const std::string too_old = "dbghelp.dll is too old; Make sure env var DEBUG_HLP_DLL_PATHpoints to "
                                 "dbghelp.dll version 8.0 or above\n";
     const size_t at = text.find(too_old);

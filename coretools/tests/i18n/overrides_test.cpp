@@ -141,8 +141,6 @@ TEST_F(OverrideTable, Win32CallsTakeUnicodeNamesAndRefuseInvalidOnes) {
     EXPECT_EQ(errno, ERANGE);
 }
 
-// The character entries answer for Unicode text once the layer is installed (full-width forms give no
-// ASCII byte, so that a checked name cannot turn into a path).
 // The registry calls go over the wide ones: names and string data are converted, sizes are those of
 // the UTF-8 a caller gets, and a name that fits as UTF-16 but not as UTF-8 asks for more room.
 TEST_F(OverrideTable, RegistryCallsConvertNamesAndStringData) {
@@ -238,6 +236,8 @@ TEST_F(OverrideTable, RegistryCallsConvertNamesAndStringData) {
     EXPECT_EQ(btk_RegCloseKey(parent), 0);
 }
 
+// The character entries answer for Unicode text once the layer is installed (full-width forms give no
+// ASCII byte, so that a checked name cannot turn into a path).
 TEST_F(OverrideTable, CharacterEntriesAnswerForUnicode) {
     struct Case {
         const char* what;
