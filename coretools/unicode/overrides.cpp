@@ -910,6 +910,15 @@ constexpr int32_t kHebrewSessionRow = 11;
 int w_iswrtl(int c) {
     return btk_utf8_is_rtl(static_cast<uint32_t>(c));
 }
+int w_iswctype(int c, wctype_t key) {
+    return btk_utf8_iswctype(static_cast<uint32_t>(c), key);
+}
+int w_towctrans(int c, wctrans_t key) {
+    return static_cast<int>(btk_utf8_towctrans(static_cast<uint32_t>(c), key));
+}
+int w_wcrtomb(char* out, int c, mbstate_t* state) {
+    return btk_utf8_wcrtomb(out, static_cast<char16_t>(c), state);
+}
 
 template <class F> void* Fn(F f) {
     return reinterpret_cast<void*>(f);
@@ -1014,6 +1023,17 @@ void btk_unicode_fill_overrides(btk_op_record* t) {
     }
     op[BTK_OP_TOWUPPER] = Fn(btk_int_case_table[0]);
     op[BTK_OP_TOWLOWER] = Fn(btk_int_case_table[1]);
+    op[BTK_OP_ISWCTYPE] = Fn(w_iswctype);
+    op[BTK_OP_TOWCTRANS] = Fn(w_towctrans);
+    op[BTK_OP_WCSCOLL] = Fn(btk_utf8_wcscoll);
+    op[BTK_OP_MBRLEN] = Fn(btk_utf8_mbrlen);
+    op[BTK_OP_MBRTOWC] = Fn(btk_utf8_mbrtowc);
+    op[BTK_OP_WCRTOMB] = Fn(w_wcrtomb);
+    op[BTK_OP_WCSRTOMBS] = Fn(btk_utf8_wcsrtombs);
+    op[BTK_OP_MBSRTOWCS] = Fn(btk_utf8_mbsrtowcs);
+    op[BTK_OP_STRNCOLL] = Fn(btk_utf8_strncoll);
+    op[BTK_OP_STRICOLL] = Fn(btk_utf8_stricmp);
+    op[BTK_OP_STRNICOLL] = Fn(btk_utf8_strnicmp);
     op[BTK_OP_MBLEN] = Fn(btk_utf8_mblen);
     op[BTK_OP_MBTOWC] = Fn(btk_utf8_mbtowc);
     op[BTK_OP_WCTOMB] = Fn(w_wctomb);

@@ -18,6 +18,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <cwctype>
 #include <fcntl.h>
 #include <mutex>
 #include <netdb.h>
@@ -222,6 +223,35 @@ int d_wctomb(char* out, int c) {
         return -1;
     }
     return btk::utf::encode_utf8(static_cast<char32_t>(c), out);
+}
+
+// The built-in set answers the class and transform keys for ASCII only, collates by unit, and has no
+// restartable whole-text conversions.
+int d_iswctype(int c, wctype_t key) {
+    return ascii(c) ? ::iswctype(static_cast<wint_t>(c), key) != 0 : 0;
+}
+int d_towctrans(int c, wctrans_t key) {
+    return ascii(c) ? static_cast<int>(::towctrans(static_cast<wint_t>(c), key)) : c;
+}
+int d_wcscoll(const char16_t* a, const char16_t* b) {
+    for (; *a != 0 && *a == *b; ++a, ++b) {
+    }
+    return static_cast<int>(*a) - static_cast<int>(*b);
+}
+int d_mbrlen(const char* s, size_t n, mbstate_t*) {
+    return d_mblen(s, n);
+}
+int d_mbrtowc(char16_t* out, const char* s, size_t n, mbstate_t*) {
+    return d_mbtowc(out, s, n);
+}
+int d_wcrtomb(char* out, int c, mbstate_t*) {
+    return d_wctomb(out, c);
+}
+int d_wcsrtombs(char*, const char16_t**, size_t, mbstate_t*) {
+    return -1;
+}
+int d_mbsrtowcs(char16_t*, const char**, size_t, mbstate_t*) {
+    return -1;
 }
 
 char* d_strupr(char* s) {
@@ -926,11 +956,19 @@ const Default* default_table(size_t* count) {
         {BTK_OP_ISWRTL_LANG, fn(d_iswrtl)},
         {BTK_OP_TOWLOWER, fn(d_towlower)},
         {BTK_OP_TOWUPPER, fn(d_towupper)},
+        {BTK_OP_ISWCTYPE, fn(d_iswctype)},
+        {BTK_OP_TOWCTRANS, fn(d_towctrans)},
         {BTK_OP_WCSICMP, fn(d_wcsicmp)},
         {BTK_OP_WCSNICMP, fn(d_wcsnicmp)},
+        {BTK_OP_WCSCOLL, fn(d_wcscoll)},
         {BTK_OP_MBLEN, fn(d_mblen)},
+        {BTK_OP_MBRLEN, fn(d_mbrlen)},
         {BTK_OP_MBTOWC, fn(d_mbtowc)},
+        {BTK_OP_MBRTOWC, fn(d_mbrtowc)},
         {BTK_OP_WCTOMB, fn(d_wctomb)},
+        {BTK_OP_WCRTOMB, fn(d_wcrtomb)},
+        {BTK_OP_WCSRTOMBS, fn(d_wcsrtombs)},
+        {BTK_OP_MBSRTOWCS, fn(d_mbsrtowcs)},
         {BTK_OP_MBSTOWCS, fn(btk::conv::builtin_mbs_to_wcs_esc)},
         {BTK_OP_WCSTOMBS, fn(btk::conv::builtin_wcs_to_mbs_esc)},
         {BTK_OP_MBS_TO_WCS_ESC, fn(btk::conv::builtin_mbs_to_wcs_esc)},
@@ -940,6 +978,9 @@ const Default* default_table(size_t* count) {
         {BTK_OP_STRCOLL, fn(::strcoll)},
         {BTK_OP_STRUPR, fn(d_strupr)},
         {BTK_OP_STRLWR, fn(d_strlwr)},
+        {BTK_OP_STRNCOLL, fn(::strncmp)},
+        {BTK_OP_STRICOLL, fn(::strcasecmp)},
+        {BTK_OP_STRNICOLL, fn(::strncasecmp)},
         {BTK_OP_MBSUPR, fn(d_strupr)},
         {BTK_OP_MBSLWR, fn(d_strlwr)},
         {BTK_OP_STRFTIME, fn(::strftime)},
@@ -1321,6 +1362,17 @@ BTK_ENTRY(int, iswrtl, BTK_OP_ISWRTL, (int c), (c))
 BTK_ENTRY(int, iswrtl_lang, BTK_OP_ISWRTL_LANG, (int c), (c))
 BTK_ENTRY(int, towlower, BTK_OP_TOWLOWER, (int c), (c))
 BTK_ENTRY(int, towupper, BTK_OP_TOWUPPER, (int c), (c))
+BTK_ENTRY(int, iswctype, BTK_OP_ISWCTYPE, (int c, wctype_t k), (c, k))
+BTK_ENTRY(int, towctrans, BTK_OP_TOWCTRANS, (int c, wctrans_t k), (c, k))
+BTK_ENTRY(int, wcscoll, BTK_OP_WCSCOLL, (const char16_t* a, const char16_t* b), (a, b))
+BTK_ENTRY(int, mbrlen, BTK_OP_MBRLEN, (const char* t, size_t n, mbstate_t* s), (t, n, s))
+BTK_ENTRY(int, mbrtowc, BTK_OP_MBRTOWC, (char16_t* o, const char* t, size_t n, mbstate_t* s), (o, t, n, s))
+BTK_ENTRY(int, wcrtomb, BTK_OP_WCRTOMB, (char* o, int c, mbstate_t* s), (o, c, s))
+BTK_ENTRY(int, wcsrtombs, BTK_OP_WCSRTOMBS, (char* o, const char16_t** t, size_t n, mbstate_t* s), (o, t, n, s))
+BTK_ENTRY(int, mbsrtowcs, BTK_OP_MBSRTOWCS, (char16_t* o, const char** t, size_t n, mbstate_t* s), (o, t, n, s))
+BTK_ENTRY(int, strncoll, BTK_OP_STRNCOLL, (const char* a, const char* b, size_t n), (a, b, n))
+BTK_ENTRY(int, stricoll, BTK_OP_STRICOLL, (const char* a, const char* b), (a, b))
+BTK_ENTRY(int, strnicoll, BTK_OP_STRNICOLL, (const char* a, const char* b, size_t n), (a, b, n))
 BTK_ENTRY(int, wcsicmp, BTK_OP_WCSICMP, (const char16_t* a, const char16_t* b), (a, b))
 BTK_ENTRY(int, wcsnicmp, BTK_OP_WCSNICMP, (const char16_t* a, const char16_t* b, size_t n), (a, b, n))
 BTK_ENTRY(int, mblen, BTK_OP_MBLEN, (const char* t, size_t n), (t, n))

@@ -256,6 +256,22 @@ TEST_F(OverrideTable, CharacterEntriesAnswerForUnicode) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.entry(c.unit), c.expected) << c.what;
     }
+    // The keyed tests and transforms, collation and the restartable entries.
+    EXPECT_EQ(btk_iswctype(0x00E9, wctype("alpha")), 1);
+    EXPECT_EQ(btk_iswctype(0x00E9, wctype_t(0)), 0);
+    EXPECT_EQ(btk_towctrans(0x00E9, wctrans("toupper")), 0x00C9);
+    EXPECT_GT(btk_wcscoll(u"\xD800", u"\xFFFF"), 0) << "surrogates rank above every other unit";
+    EXPECT_LT(btk_wcscoll(u"a", u"b"), 0);
+    mbstate_t state{};
+    char16_t unit = 0;
+    EXPECT_EQ(btk_mbrtowc(&unit, "\xC3\xA9", 2, &state), 2);
+    EXPECT_EQ(unit, 0x00E9);
+    EXPECT_EQ(btk_mbrlen("a", 1, &state), -1) << "not supported";
+    char byte[8];
+    EXPECT_EQ(btk_wcrtomb(byte, 'a', &state), -1) << "not supported";
+    EXPECT_EQ(btk_stricoll("Äpfel", "äPFEL"), 0);
+    EXPECT_EQ(btk_strnicoll("Äpfel", "äpfelmus", 6), 0);
+    EXPECT_NE(btk_strncoll("Apfel", "apfel", 5), 0);
 }
 
 // Words that are not UTF-8 are refused before a program starts or a folder is scanned.
