@@ -1044,6 +1044,11 @@ void btk_unicode_fill_overrides(btk_op_record* t) {
     op[BTK_OP_WCSNICMP] = Fn(btk_utf8_wcsnicmp);
     op[BTK_OP_MBSUPR] = Fn(btk_utf8_mbsupr);
     op[BTK_OP_MBSLWR] = Fn(btk_utf8_mbslwr);
+    op[BTK_OP_MBSCSPN] = Fn(btk_utf8_mbscspn);
+    op[BTK_OP_MBSSPN] = Fn(btk_utf8_mbsspn);
+    op[BTK_OP_MBSNBCNT] = Fn(btk_utf8_mbsnbcnt);
+    op[BTK_OP_MBSNCCNT] = Fn(btk_utf8_mbsnccnt);
+    op[BTK_OP_MBSSTR] = Fn(btk_utf8_mbsstr);
     // Native and wide text by running mode and process code page.
     if (btk_unicode_enabled()) {
         op[BTK_OP_MBS_TO_WCS] = Fn(btkStrMultibyteToWideEx);

@@ -247,6 +247,18 @@ int d_mbrtowc(char16_t* out, const char* s, size_t n, mbstate_t*) {
 int d_wcrtomb(char* out, int c, mbstate_t*) {
     return d_wctomb(out, c);
 }
+size_t d_mbscspn(const char* t, const char* set) {
+    return std::strcspn(t, set);
+}
+size_t d_mbsspn(const char* t, const char* set) {
+    return std::strspn(t, set);
+}
+size_t d_mbsncnt(const char* t, size_t n) {
+    return strnlen(t, n);
+}
+const char* d_mbsstr(const char* t, const char* part) {
+    return std::strstr(t, part);
+}
 int d_wcsrtombs(char*, const char16_t**, size_t, mbstate_t*) {
     return -1;
 }
@@ -983,6 +995,11 @@ const Default* default_table(size_t* count) {
         {BTK_OP_STRNICOLL, fn(::strncasecmp)},
         {BTK_OP_MBSUPR, fn(d_strupr)},
         {BTK_OP_MBSLWR, fn(d_strlwr)},
+        {BTK_OP_MBSCSPN, fn(d_mbscspn)},
+        {BTK_OP_MBSSPN, fn(d_mbsspn)},
+        {BTK_OP_MBSNBCNT, fn(d_mbsncnt)},
+        {BTK_OP_MBSNCCNT, fn(d_mbsncnt)},
+        {BTK_OP_MBSSTR, fn(d_mbsstr)},
         {BTK_OP_STRFTIME, fn(::strftime)},
         {BTK_OP_TEMPNAM, fn(d_tempnam)},
         {BTK_OP_MKDIR, fn(d_mkdir)},
@@ -1389,6 +1406,11 @@ BTK_ENTRY(char*, strupr, BTK_OP_STRUPR, (char* t), (t))
 BTK_ENTRY(char*, strlwr, BTK_OP_STRLWR, (char* t), (t))
 BTK_ENTRY(char*, mbsupr, BTK_OP_MBSUPR, (char* t), (t))
 BTK_ENTRY(char*, mbslwr, BTK_OP_MBSLWR, (char* t), (t))
+BTK_ENTRY(size_t, mbscspn, BTK_OP_MBSCSPN, (const char* t, const char* c), (t, c))
+BTK_ENTRY(size_t, mbsspn, BTK_OP_MBSSPN, (const char* t, const char* c), (t, c))
+BTK_ENTRY(size_t, mbsnbcnt, BTK_OP_MBSNBCNT, (const char* t, size_t n), (t, n))
+BTK_ENTRY(size_t, mbsnccnt, BTK_OP_MBSNCCNT, (const char* t, size_t n), (t, n))
+BTK_ENTRY(const char*, mbsstr, BTK_OP_MBSSTR, (const char* t, const char* p), (t, p))
 BTK_ENTRY(size_t, strftime, BTK_OP_STRFTIME, (char* o, size_t n, const char* f, const struct tm* t),
           (o, n, f, t))
 BTK_ENTRY(char*, tempnam, BTK_OP_TEMPNAM, (const char* d, const char* p), (d, p))

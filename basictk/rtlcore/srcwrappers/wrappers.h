@@ -67,7 +67,12 @@ enum btk_op_position : int {
     BTK_OP_STRICMP = 76,
     BTK_OP_STRNICMP = 77,
     BTK_OP_STRCOLL = 78,
+    BTK_OP_MBSCSPN = 80,
     BTK_OP_MBSLWR = 81,
+    BTK_OP_MBSNBCNT = 82,
+    BTK_OP_MBSNCCNT = 83,
+    BTK_OP_MBSSPN = 84,
+    BTK_OP_MBSSTR = 85,
     BTK_OP_MBSUPR = 86,
     BTK_OP_STRUPR = 87,
     BTK_OP_STRLWR = 88,
@@ -374,6 +379,12 @@ int btk_strnicoll(const char* a, const char* b, size_t n);
 // Case of multibyte text in place (the Unicode layer installs full case mapping; built-in: ASCII).
 char* btk_mbsupr(char* text);
 char* btk_mbslwr(char* text);
+// Spans, counts and searches of multibyte text (built-in: one byte a character).
+size_t btk_mbscspn(const char* text, const char* set);
+size_t btk_mbsspn(const char* text, const char* set);
+size_t btk_mbsnbcnt(const char* text, size_t n);
+size_t btk_mbsnccnt(const char* text, size_t n);
+const char* btk_mbsstr(const char* text, const char* part);
 size_t btk_strftime(char* out, size_t size, const char* format, const struct tm* time);
 
 // Runtime-library entries (positions 93 to 182), each with its _base form.

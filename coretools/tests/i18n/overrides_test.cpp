@@ -272,6 +272,11 @@ TEST_F(OverrideTable, CharacterEntriesAnswerForUnicode) {
     EXPECT_EQ(btk_stricoll("Äpfel", "äPFEL"), 0);
     EXPECT_EQ(btk_strnicoll("Äpfel", "äpfelmus", 6), 0);
     EXPECT_NE(btk_strncoll("Apfel", "apfel", 5), 0);
+    // Multibyte spans and counts step by characters.
+    EXPECT_EQ(btk_mbscspn("a\xC3\x9F" "c", "c"), 3u);
+    EXPECT_EQ(btk_mbsnbcnt("\xC3\x9F" "ab", 2), 3u);
+    EXPECT_EQ(btk_mbsnccnt("\xC3\x9F" "ab", 3), 2u);
+    EXPECT_STREQ(btk_mbsstr("x\xC3\x9Fy", "\xC3\x9Fy"), "\xC3\x9Fy");
 }
 
 // Words that are not UTF-8 are refused before a program starts or a folder is scanned.
