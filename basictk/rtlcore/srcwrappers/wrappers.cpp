@@ -247,6 +247,9 @@ int d_mbrtowc(char16_t* out, const char* s, size_t n, mbstate_t*) {
 int d_wcrtomb(char* out, int c, mbstate_t*) {
     return d_wctomb(out, c);
 }
+int d_ismbblead(int) {
+    return 0;
+}
 size_t d_mbscspn(const char* t, const char* set) {
     return std::strcspn(t, set);
 }
@@ -995,6 +998,7 @@ const Default* default_table(size_t* count) {
         {BTK_OP_STRNICOLL, fn(::strncasecmp)},
         {BTK_OP_MBSUPR, fn(d_strupr)},
         {BTK_OP_MBSLWR, fn(d_strlwr)},
+        {BTK_OP_ISMBBLEAD, fn(d_ismbblead)},
         {BTK_OP_MBSCSPN, fn(d_mbscspn)},
         {BTK_OP_MBSSPN, fn(d_mbsspn)},
         {BTK_OP_MBSNBCNT, fn(d_mbsncnt)},
@@ -1406,6 +1410,7 @@ BTK_ENTRY(char*, strupr, BTK_OP_STRUPR, (char* t), (t))
 BTK_ENTRY(char*, strlwr, BTK_OP_STRLWR, (char* t), (t))
 BTK_ENTRY(char*, mbsupr, BTK_OP_MBSUPR, (char* t), (t))
 BTK_ENTRY(char*, mbslwr, BTK_OP_MBSLWR, (char* t), (t))
+BTK_ENTRY(int, ismbblead, BTK_OP_ISMBBLEAD, (int c), (c))
 BTK_ENTRY(size_t, mbscspn, BTK_OP_MBSCSPN, (const char* t, const char* c), (t, c))
 BTK_ENTRY(size_t, mbsspn, BTK_OP_MBSSPN, (const char* t, const char* c), (t, c))
 BTK_ENTRY(size_t, mbsnbcnt, BTK_OP_MBSNBCNT, (const char* t, size_t n), (t, n))

@@ -67,6 +67,7 @@ enum btk_op_position : int {
     BTK_OP_STRICMP = 76,
     BTK_OP_STRNICMP = 77,
     BTK_OP_STRCOLL = 78,
+    BTK_OP_ISMBBLEAD = 79,
     BTK_OP_MBSCSPN = 80,
     BTK_OP_MBSLWR = 81,
     BTK_OP_MBSNBCNT = 82,
@@ -379,7 +380,9 @@ int btk_strnicoll(const char* a, const char* b, size_t n);
 // Case of multibyte text in place (the Unicode layer installs full case mapping; built-in: ASCII).
 char* btk_mbsupr(char* text);
 char* btk_mbslwr(char* text);
-// Spans, counts and searches of multibyte text (built-in: one byte a character).
+// Whether the byte leads a multibyte character (built-in: none does); spans, counts and searches of
+// multibyte text (built-in: one byte a character).
+int btk_ismbblead(int c);
 size_t btk_mbscspn(const char* text, const char* set);
 size_t btk_mbsspn(const char* text, const char* set);
 size_t btk_mbsnbcnt(const char* text, size_t n);
