@@ -676,6 +676,9 @@ bool WideOf(const char* text, size_t length, std::u16string* out) {
         *out = wide;
     }
     freemem(wide);
+    if (!valid) {
+        errno = EILSEQ;
+    }
     return valid;
 }
 
