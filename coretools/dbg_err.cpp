@@ -1,6 +1,7 @@
 #include "coretools/dbg_err.h"
 
 #include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "basictk/rtlcore/srcwrappers/printf.h"
 
 #include "coretools/ctwcfun/ct_convert.h"
 #include "coretools/ctwcfun/ct_format.h"
@@ -244,7 +245,7 @@ void write_error_log(FatalState& state, const char* heading, const char* format,
     std::fputs(heading, out);
     if (format != nullptr) {
         char buffer[1000];
-        std::vsnprintf(buffer, sizeof buffer, format, arguments);
+        btk_vsnprintf(buffer, sizeof buffer, format, arguments);
         std::fputs(buffer, out);
     }
     std::fputs("\n", out);

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -347,6 +348,34 @@ int add_check_path_match(const char16_t* path, int32_t kind, int add, pfa_path_m
     return 0;
 }
 
+pfa_path_match* init_or_clear_path_match_info(pfa_path_match* list) {
+    constexpr size_t kPooled = 4;
+    static std::mutex lock;
+    static std::vector<pfa_path_match*>* pool = new std::vector<pfa_path_match*>;
+    static bool reported = false;
+    std::lock_guard<std::mutex> hold(lock);
+    if (list == nullptr) {
+        if (pool->empty()) {
+            return new pfa_path_match;
+        }
+        pfa_path_match* taken = pool->back();
+        pool->pop_back();
+        return taken;
+    }
+    list->entries.clear();
+    if (pool->size() < kPooled) {
+        pool->push_back(list);
+        return nullptr;
+    }
+    if (!reported) {
+        reported = true;
+        dbg_order_msg("init_or_clear_path_match_info", "collected %d arrays, more than expected!",
+                      static_cast<int>(pool->size() + 1));
+    }
+    delete list;
+    return nullptr;
+}
+
 int pdm_workspace_defined() {
     return search_component_get(u"PDM_WORKSPACE") != nullptr ? 1 : 0;
 }
@@ -435,9 +464,9 @@ int ozm_perform_search_no_ver(const char16_t* name, const char16_t* ext, const c
     if (version[0]) {
         tail += u"." + std::u16string(version);
     }
-    pfa_path_match searched;
+    const pfa_path_match_lease searched;
     for (const auto& dir : SearchDirs(btk::u16::widen(components))) {
-        if (add_check_path_match(dir.first.c_str(), dir.second, 1, &searched)) {
+        if (add_check_path_match(dir.first.c_str(), dir.second, 1, searched.get())) {
             continue;
         }
         const std::u16string candidate = dir.first + location + tail;

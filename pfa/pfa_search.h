@@ -57,6 +57,22 @@ int32_t tokenize_path_list(const char16_t** cursor, char16_t* token, int32_t cap
 // 1 when the path was searched already (or lies below a searched library
 // location); otherwise adds it when `add` is set and gives 0.
 int add_check_path_match(const char16_t* path, int32_t kind, int add, pfa_path_match* list);
+// With null, a cleared list for one search, from the pool when it has one; with a list, the list given
+// back: kept for reuse while fewer than four are pooled, else freed (reported once per process).
+// Returns the list taken, or null after giving one back.
+pfa_path_match* init_or_clear_path_match_info(pfa_path_match* list);
+// A list of the pool for one search's scope.
+class pfa_path_match_lease {
+public:
+    pfa_path_match_lease() : list_(init_or_clear_path_match_info(nullptr)) {}
+    ~pfa_path_match_lease() { init_or_clear_path_match_info(list_); }
+    pfa_path_match_lease(const pfa_path_match_lease&) = delete;
+    pfa_path_match_lease& operator=(const pfa_path_match_lease&) = delete;
+    pfa_path_match* get() const { return list_; }
+
+private:
+    pfa_path_match* list_;
+};
 int pdm_workspace_defined();
 
 // Opens the object in the first directory of the comma-separated components

@@ -756,8 +756,8 @@ int32_t ozm_search_find_match(const char16_t* components, ozm_search* search) {
         return 0;
     }
     search->stop_at_first = true;
-    pfa_path_match searched;
-    search_component_list(components, search, &searched, 0);
+    const pfa_path_match_lease searched;
+    search_component_list(components, search, searched.get(), 0);
     return search->matched;
 }
 

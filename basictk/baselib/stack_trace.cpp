@@ -1,5 +1,7 @@
 #include "basictk/baselib/stack_trace.h"
 
+#include "basictk/baselib/redir_printf.h"
+
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/thread_frames.h"
 
@@ -141,8 +143,7 @@ int stack_trace_symbol_file_lookup(const char* path, long address, char* out, si
     out[0] = '\0';
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
-        std::fprintf(stdout, "ERROR : Cannot open %s \n", path);
-        std::fflush(stdout);
+        redir_printf("ERROR : Cannot open %s \n", path);
         return 0;
     }
     long low = 0;
@@ -173,11 +174,31 @@ int stack_trace_symbol_file_lookup(const char* path, long address, char* out, si
     return found;
 }
 
+namespace {
+
+// Set at the initialisation from STACK_WALK_QUICK.
+bool g_quick_walk = false;
+
+} // namespace
+
 int StackTrace_Init_sysdep() {
-    // The debugging library (DEBUG_HLP_DLL_PATH, else the loader's search) names the frames.
+    // The debugging library names the frames: DEBUG_HLP_DLL_PATH, else the one of the ZAVUZIVU tree,
+    // else the loader's search.
+    std::string library = "libdw.so.1";
+    if (const char* chosen = std::getenv("DEBUG_HLP_DLL_PATH")) {
+        library = chosen;
+    } else if (const char* tree = std::getenv("ZAVUZIVU")) {
+        library = std::string(tree) + "/auxobjs/i486_nt/MS_EMBEDBROWSER/DebugHelpDll/libdw.so.1";
+    }
+    btk_frame_symbols_bind_path(library.c_str());
     switch (btk_frame_symbols_state()) {
-    case 0:
+    case 0: {
+        // Demangled names, modules read when first needed, source lines.
+        btk_frame_symbols_set_options(22);
+        const char* walk = std::getenv("STACK_WALK_QUICK");
+        g_quick_walk = walk != nullptr && walk[0] != 'f' && walk[0] != 'F';
         return 1;
+    }
     case 1:
         std::fprintf(stderr, "StackTrace_Init_sysdep : failed to load dbghelp.dll;  Check env var "
                              "DEBUG_HLP_DLL_PATH\n");
@@ -196,15 +217,21 @@ int stack_trace_init() {
     return usable;
 }
 
-__attribute__((noinline)) int stack_trace_capture(void** frames, int count) {
+// The list starts in this function, as a context captured here would.
+__attribute__((noinline, optimize("no-omit-frame-pointer"))) int stack_trace_capture(void** frames, int count) {
     if (frames == nullptr || count <= 0)
         return 0;
-    static thread_local btk_thread_frames captured;
     int taken = 0;
-    // The list starts at this function's caller.
-    if (stack_trace_init() != 0 && btk_thread_capture(0, &captured) == 0 && captured.count > 1) {
-        taken = std::min(captured.count - 1, count - 1);
-        std::copy(captured.frames + 1, captured.frames + 1 + taken, frames);
+    if (stack_trace_init() != 0 && count > 1) {
+        if (g_quick_walk) {
+            taken = btk_thread_frame_walk(__builtin_frame_address(0), frames, count - 1);
+        } else {
+            static thread_local btk_thread_frames captured;
+            if (btk_thread_capture(0, &captured) == 0) {
+                taken = std::min(captured.count, count - 1);
+                std::copy(captured.frames, captured.frames + taken, frames);
+            }
+        }
     }
     frames[taken] = nullptr;
     return taken;
@@ -274,7 +301,7 @@ void stack_trace_dump(int count) {
     stack_trace_print(frames, "", stderr);
 }
 
-__attribute__((noinline)) int stack_trace_frame_symbol(const void* address, int index, char* out,
+__attribute__((noinline, optimize("no-omit-frame-pointer"))) int stack_trace_frame_symbol(const void* address, int index, char* out,
                                                        size_t size) {
     if (out == nullptr || size == 0 || stack_trace_init() == 0)
         return 0;
@@ -282,10 +309,10 @@ __attribute__((noinline)) int stack_trace_frame_symbol(const void* address, int 
     if (address == nullptr) {
         void* frames[kBtkMaxFrames + 1];
         const int taken = stack_trace_capture(frames, kBtkMaxFrames + 1);
-        // frames[0] lies in this function, frames[1] in its caller.
-        if (index < 0 || index + 1 >= taken)
+        // frames[0] lies in the capture, frames[1] in this function, frames[2] in its caller.
+        if (index < 0 || index + 2 >= taken)
             return 0;
-        address = frames[index + 1];
+        address = frames[index + 2];
     }
     btk_frame_symbol symbol;
     btk_frame_symbolize(address, false, &symbol);

@@ -10,7 +10,9 @@
 int StackTrace_Init_sysdep();
 int stack_trace_init();
 
-// Up to count - 1 return addresses of the calling thread, the list ended by null; the number taken.
+// Up to count - 1 return addresses of the calling thread, the first in this function itself, the list
+// ended by null; the number taken. STACK_WALK_QUICK not starting with "f"/"F" walks the frame-pointer
+// chain instead of the unwinder.
 int stack_trace_capture(void** frames, int count);
 // One line per frame: "<prefix><symbol> : <file> : <line> :", "<prefix><symbol> + 0x<displacement>"
 // without a line, "<prefix>UnNamed : 0x<address>" without a symbol.
@@ -29,5 +31,5 @@ int stack_trace_frame_symbol(const void* address, int index, char* out, size_t s
 constexpr unsigned kStackTraceSymbolBuckets = 1021;
 unsigned stack_trace_symbol_bucket(uint32_t address);
 // The name of exactly `address` in the symbol file `path`: 1 with it in `out`, 0 without one
-// ("ERROR : Cannot open <path> " on standard output when the file cannot be opened).
+// ("ERROR : Cannot open <path> " through redir_printf when the file cannot be opened).
 int stack_trace_symbol_file_lookup(const char* path, long address, char* out, size_t size);

@@ -102,6 +102,24 @@ TEST(SeriousError, MessagesAreFormattedByTheSystemsEngine) {
     EXPECT_EQ(outcome.output, "f:  at 0x0\ndbg_err_crash() -- continuing from serious error (ORDER_DEBUG).\n");
 }
 
+// The fatal-error log formats with the system's engine too (a null %p is 0x0, not glibc's "(nil)").
+TEST(FatalError, TheLogIsFormattedByTheSystemsEngine) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string log = std::string(tmp != nullptr ? tmp : "/tmp") + "/fatal_engine.log";
+    Outcome outcome = in_child([&log] {
+        fatal_error_log_set(1, log.c_str());
+        return fatal_error("f", "at %p", static_cast<void*>(nullptr));
+    });
+    EXPECT_EQ(outcome.exit_code, 1);
+    std::FILE* file = std::fopen(log.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    char text[256] = {};
+    const size_t got = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    std::remove(log.c_str());
+    EXPECT_EQ(std::string(text, got), "\n*** FATAL ERROR in f : ***\n\tat 0x0\n");
+}
+
 TEST(SeriousError, AStaticInTheMTSafeSetIsReported) {
     Outcome outcome = in_child([] {
         dbg_err_reporting_set(1);

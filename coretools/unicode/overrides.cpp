@@ -649,6 +649,280 @@ uint32_t w_GetTempFileNameA(const char* folder, const char* prefix, uint32_t uni
     return result;
 }
 
+// The registry calls: the names go over as UTF-16; string data is converted both ways. Their result
+// is the code; a text that is not UTF-8 gives ERROR_NO_UNICODE_TRANSLATION without a call.
+constexpr int32_t kRegNoUnicodeTranslation = 1113;
+constexpr int32_t kRegMoreData = 234;
+constexpr int32_t kRegInvalidParameter = 87;
+constexpr uint32_t kRegSz = 1;
+constexpr uint32_t kRegExpandSz = 2;
+constexpr uint32_t kRegMultiSz = 7;
+
+bool IsRegString(uint32_t type) {
+    return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
+}
+
+// The UTF-16 form of `length` bytes of UTF-8; false when they are not UTF-8.
+bool WideOf(const char* text, size_t length, std::u16string* out) {
+    out->clear();
+    if (length == 0) {
+        return true;
+    }
+    const std::string copy(text, length);
+    char16_t* wide = nullptr;
+    int32_t units = 0;
+    const bool valid = btkStrMultibyteToWideDup(&wide, &units, copy.c_str(), -1) == 0 && wide != nullptr;
+    if (valid) {
+        *out = wide;
+    }
+    freemem(wide);
+    if (!valid) {
+        errno = EILSEQ;
+    }
+    return valid;
+}
+
+// A name or class result into the caller's buffer: too small gives 234 with the byte length as the
+// capacity; else the text is copied and the capacity is its length.
+int32_t NarrowName(const char16_t* wide, char* out, uint32_t* capacity) {
+    const std::string text = Utf8Of(wide);
+    if (*capacity < text.size() + 1) {
+        *capacity = static_cast<uint32_t>(text.size());
+        return kRegMoreData;
+    }
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    *capacity = static_cast<uint32_t>(text.size());
+    return 0;
+}
+
+// String data fetched as UTF-16 (`bytes` of it), given back as UTF-8; the size is the UTF-8 need.
+int32_t NarrowStringData(uint32_t type, const std::vector<char16_t>& wide, uint32_t bytes, void* data,
+                         uint32_t* size) {
+    const size_t units = std::min<size_t>(bytes / 2, wide.size());
+    auto* out = static_cast<char*>(data);
+    const uint32_t capacity = *size;
+    if (type != kRegMultiSz) {
+        const std::u16string text(wide.data(), std::find(wide.data(), wide.data() + units, u'\0'));
+        const std::string narrow = Utf8Of(text.c_str());
+        int32_t result = 0;
+        if (out != nullptr && capacity < narrow.size() + 1) {
+            result = kRegMoreData;
+        } else if (out != nullptr) {
+            std::memcpy(out, narrow.c_str(), narrow.size() + 1);
+        }
+        *size = static_cast<uint32_t>(narrow.size() + 1);
+        return result;
+    }
+    int32_t result = 0;
+    size_t total = 0;
+    size_t used = 0;
+    for (size_t at = 0; at < units && wide[at] != u'\0';) {
+        const size_t end = std::find(wide.data() + at, wide.data() + units, u'\0') - wide.data();
+        const std::u16string piece(wide.data() + at, wide.data() + end);
+        const std::string narrow = Utf8Of(piece.c_str());
+        total += narrow.size() + 1;
+        if (out != nullptr && result == 0) {
+            if (narrow.size() + 1 <= capacity - used) {
+                std::memcpy(out + used, narrow.c_str(), narrow.size() + 1);
+                used += narrow.size() + 1;
+            } else {
+                result = kRegMoreData;
+            }
+        }
+        at = end + 1;
+    }
+    if (out != nullptr && result == 0) {
+        // The list's end needs its own byte.
+        if (used < capacity) {
+            out[used] = '\0';
+        } else {
+            result = kRegMoreData;
+        }
+    }
+    *size = static_cast<uint32_t>(total + 1);
+    return result;
+}
+
+int32_t w_RegConnectRegistryA(const char* machine, btk_hkey root, btk_hkey* result) {
+    WideText a(machine);
+    return a.valid() ? btk_RegConnectRegistryW(a.get(), root, result) : kRegNoUnicodeTranslation;
+}
+int32_t w_RegCreateKeyExA(btk_hkey key, const char* sub_key, uint32_t reserved, const char* class_name,
+                          uint32_t options, uint32_t access, const void* security, btk_hkey* result,
+                          uint32_t* disposition) {
+    WideText a(sub_key), b(class_name);
+    return a.valid() && b.valid() ? btk_RegCreateKeyExW(key, a.get(), reserved, b.get(), options, access, security,
+                                                        result, disposition)
+                                  : kRegNoUnicodeTranslation;
+}
+int32_t w_RegDeleteKeyA(btk_hkey key, const char* sub_key) {
+    WideText a(sub_key);
+    return a.valid() ? btk_RegDeleteKeyW(key, a.get()) : kRegNoUnicodeTranslation;
+}
+int32_t w_RegDeleteValueA(btk_hkey key, const char* value_name) {
+    WideText a(value_name);
+    return a.valid() ? btk_RegDeleteValueW(key, a.get()) : kRegNoUnicodeTranslation;
+}
+int32_t w_RegOpenKeyA(btk_hkey key, const char* sub_key, btk_hkey* result) {
+    WideText a(sub_key);
+    return a.valid() ? btk_RegOpenKeyW(key, a.get(), result) : kRegNoUnicodeTranslation;
+}
+int32_t w_RegOpenKeyExA(btk_hkey key, const char* sub_key, uint32_t options, uint32_t access, btk_hkey* result) {
+    WideText a(sub_key);
+    return a.valid() ? btk_RegOpenKeyExW(key, a.get(), options, access, result) : kRegNoUnicodeTranslation;
+}
+
+int32_t w_RegEnumKeyExA(btk_hkey key, uint32_t index, char* name, uint32_t* name_capacity, uint32_t* reserved,
+                        char* class_name, uint32_t* class_capacity, uint64_t* last_write_time) {
+    if (name == nullptr || name_capacity == nullptr) {
+        return btk_RegEnumKeyExW(key, index, nullptr, name_capacity, reserved, nullptr, class_capacity,
+                                 last_write_time);
+    }
+    const bool with_class = class_name != nullptr && class_capacity != nullptr;
+    std::vector<char16_t> wide_name(*name_capacity + 1u);
+    std::vector<char16_t> wide_class(with_class ? *class_capacity + 1u : 1u);
+    uint32_t name_units = *name_capacity;
+    uint32_t class_units = with_class ? *class_capacity : 0;
+    const int32_t result = btk_RegEnumKeyExW(key, index, wide_name.data(), &name_units, reserved,
+                                             with_class ? wide_class.data() : nullptr,
+                                             with_class ? &class_units : nullptr, last_write_time);
+    if (result != 0) {
+        return result;
+    }
+    const int32_t named = NarrowName(wide_name.data(), name, name_capacity);
+    if (named != 0 || !with_class) {
+        return named;
+    }
+    return NarrowName(wide_class.data(), class_name, class_capacity);
+}
+
+int32_t w_RegEnumValueA(btk_hkey key, uint32_t index, char* name, uint32_t* name_capacity, uint32_t* reserved,
+                        uint32_t* type, void* data, uint32_t* size) {
+    if (name == nullptr || name_capacity == nullptr) {
+        return btk_RegEnumValueW(key, index, nullptr, name_capacity, reserved, type, data, size);
+    }
+    std::vector<char16_t> wide_name(*name_capacity + 1u);
+    uint32_t name_units = *name_capacity;
+    uint32_t value_type = 0;
+    uint32_t bytes = 0;
+    int32_t result =
+        btk_RegEnumValueW(key, index, wide_name.data(), &name_units, reserved, &value_type, nullptr, &bytes);
+    if (result != 0) {
+        return result;
+    }
+    if (type != nullptr) {
+        *type = value_type;
+    }
+    const uint32_t capacity = *name_capacity;
+    result = NarrowName(wide_name.data(), name, name_capacity);
+    if (result != 0 || size == nullptr) {
+        return result;
+    }
+    name_units = capacity;
+    if (!IsRegString(value_type)) {
+        return btk_RegEnumValueW(key, index, wide_name.data(), &name_units, reserved, nullptr, data, size);
+    }
+    std::vector<char16_t> wide(bytes / 2 + 1u);
+    result = btk_RegEnumValueW(key, index, wide_name.data(), &name_units, reserved, nullptr, wide.data(), &bytes);
+    return result != 0 ? result : NarrowStringData(value_type, wide, bytes, data, size);
+}
+
+int32_t w_RegQueryInfoKeyA(btk_hkey key, char* class_name, uint32_t* class_capacity, uint32_t* reserved,
+                           uint32_t* sub_keys, uint32_t* max_sub_key_len, uint32_t* max_class_len, uint32_t* values,
+                           uint32_t* max_value_name_len, uint32_t* max_value_len, uint32_t* security_descriptor_size,
+                           uint64_t* last_write_time) {
+    if (class_name != nullptr && class_capacity == nullptr) {
+        return kRegInvalidParameter;
+    }
+    std::vector<char16_t> wide_class(class_name != nullptr ? *class_capacity + 1u : 1u);
+    uint32_t class_units = class_name != nullptr ? *class_capacity : 0;
+    const int32_t result = btk_RegQueryInfoKeyW(
+        key, class_name != nullptr ? wide_class.data() : nullptr, class_name != nullptr ? &class_units : nullptr,
+        reserved, sub_keys, max_sub_key_len, max_class_len, values, max_value_name_len, max_value_len,
+        security_descriptor_size, last_write_time);
+    if (result != 0 || class_name == nullptr) {
+        return result;
+    }
+    return NarrowName(wide_class.data(), class_name, class_capacity);
+}
+
+int32_t w_RegQueryValueExA(btk_hkey key, const char* value_name, uint32_t* reserved, uint32_t* type, void* data,
+                           uint32_t* size) {
+    WideText a(value_name);
+    if (!a.valid()) {
+        return kRegNoUnicodeTranslation;
+    }
+    uint32_t value_type = 0;
+    uint32_t bytes = 0;
+    int32_t result = btk_RegQueryValueExW(key, a.get(), reserved, &value_type, nullptr, &bytes);
+    if (result != 0) {
+        return result;
+    }
+    if (type != nullptr) {
+        *type = value_type;
+    }
+    if (size == nullptr) {
+        return 0;
+    }
+    if (!IsRegString(value_type)) {
+        return btk_RegQueryValueExW(key, a.get(), reserved, nullptr, data, size);
+    }
+    std::vector<char16_t> wide(bytes / 2 + 1u);
+    result = btk_RegQueryValueExW(key, a.get(), reserved, nullptr, wide.data(), &bytes);
+    return result != 0 ? result : NarrowStringData(value_type, wide, bytes, data, size);
+}
+
+int32_t w_RegSetValueExA(btk_hkey key, const char* value_name, uint32_t reserved, uint32_t type, const void* data,
+                         uint32_t size) {
+    WideText a(value_name);
+    if (!a.valid()) {
+        return kRegNoUnicodeTranslation;
+    }
+    const auto* text = static_cast<const char*>(data);
+    if (!IsRegString(type) || text == nullptr) {
+        return btk_RegSetValueExW(key, a.get(), reserved, type, data, size);
+    }
+    std::u16string wide;
+    if (type != kRegMultiSz) {
+        const size_t length = std::find(text, text + size, '\0') - text;
+        if (!WideOf(text, length, &wide)) {
+            return kRegNoUnicodeTranslation;
+        }
+        return btk_RegSetValueExW(key, a.get(), reserved, type, wide.c_str(),
+                                  static_cast<uint32_t>(2 * wide.size() + 2));
+    }
+    // Each string up to the empty one, then the list's end.
+    std::u16string piece;
+    for (size_t at = 0; at < size && text[at] != '\0';) {
+        const size_t end = std::find(text + at, text + size, '\0') - text;
+        if (!WideOf(text + at, end - at, &piece)) {
+            return kRegNoUnicodeTranslation;
+        }
+        wide += piece;
+        wide.push_back(u'\0');
+        at = end + 1;
+    }
+    const size_t used = 2 * wide.size();
+    wide.push_back(u'\0');
+    return btk_RegSetValueExW(key, a.get(), reserved, type, wide.data(),
+                              static_cast<uint32_t>((used + 2) & ~size_t{1}));
+}
+
+constexpr int32_t kHebrewSessionRow = 11;
+
+int w_iswrtl(int c) {
+    return btk_utf8_is_rtl(static_cast<uint32_t>(c));
+}
+int w_iswctype(int c, wctype_t key) {
+    return btk_utf8_iswctype(static_cast<uint32_t>(c), key);
+}
+int w_towctrans(int c, wctrans_t key) {
+    return static_cast<int>(btk_utf8_towctrans(static_cast<uint32_t>(c), key));
+}
+int w_wcrtomb(char* out, int c, mbstate_t* state) {
+    return btk_utf8_wcrtomb(out, static_cast<char16_t>(c), state);
+}
+
 template <class F> void* Fn(F f) {
     return reinterpret_cast<void*>(f);
 }
@@ -719,8 +993,23 @@ void btk_unicode_fill_overrides(btk_op_record* t) {
     op[BTK_OP_REMOVEDIRECTORYA] = Fn(w_RemoveDirectoryA);
     op[BTK_OP_SETCURRENTDIRECTORYA] = Fn(w_SetCurrentDirectoryA);
     op[BTK_OP_SETFILEATTRIBUTESA] = Fn(w_SetFileAttributesA);
-    // Character level: the Unicode classes and case transforms. The right-to-left letter tests stay
-    // with the text drawing, which installs them for a right-to-left session.
+    op[BTK_OP_REGCONNECTREGISTRYA] = Fn(w_RegConnectRegistryA);
+    op[BTK_OP_REGCREATEKEYEXA] = Fn(w_RegCreateKeyExA);
+    op[BTK_OP_REGDELETEKEYA] = Fn(w_RegDeleteKeyA);
+    op[BTK_OP_REGDELETEVALUEA] = Fn(w_RegDeleteValueA);
+    op[BTK_OP_REGENUMKEYEXA] = Fn(w_RegEnumKeyExA);
+    op[BTK_OP_REGENUMVALUEA] = Fn(w_RegEnumValueA);
+    op[BTK_OP_REGOPENKEYA] = Fn(w_RegOpenKeyA);
+    op[BTK_OP_REGOPENKEYEXA] = Fn(w_RegOpenKeyExA);
+    op[BTK_OP_REGQUERYINFOKEYA] = Fn(w_RegQueryInfoKeyA);
+    op[BTK_OP_REGQUERYVALUEEXA] = Fn(w_RegQueryValueExA);
+    op[BTK_OP_REGSETVALUEEXA] = Fn(w_RegSetValueExA);
+    // Character level: the Unicode classes and case transforms; the right-to-left letter test, the
+    // language's one only in a Hebrew session (else its default answers 0).
+    op[BTK_OP_ISWRTL] = Fn(w_iswrtl);
+    if (btk_session_language.row.row == kHebrewSessionRow) {
+        op[BTK_OP_ISWRTL_LANG] = Fn(w_iswrtl);
+    }
     op[BTK_OP_BTOWC] = Fn(btk_utf8_btowc);
     op[BTK_OP_WCTOB] = Fn(btk_utf8_wctob);
     // The table's order: alnum, alpha, blank, cntrl, digit, graph, lower, print, punct, space, upper,
@@ -737,6 +1026,17 @@ void btk_unicode_fill_overrides(btk_op_record* t) {
     }
     op[BTK_OP_TOWUPPER] = Fn(btk_int_case_table[0]);
     op[BTK_OP_TOWLOWER] = Fn(btk_int_case_table[1]);
+    op[BTK_OP_ISWCTYPE] = Fn(w_iswctype);
+    op[BTK_OP_TOWCTRANS] = Fn(w_towctrans);
+    op[BTK_OP_WCSCOLL] = Fn(btk_utf8_wcscoll);
+    op[BTK_OP_MBRLEN] = Fn(btk_utf8_mbrlen);
+    op[BTK_OP_MBRTOWC] = Fn(btk_utf8_mbrtowc);
+    op[BTK_OP_WCRTOMB] = Fn(w_wcrtomb);
+    op[BTK_OP_WCSRTOMBS] = Fn(btk_utf8_wcsrtombs);
+    op[BTK_OP_MBSRTOWCS] = Fn(btk_utf8_mbsrtowcs);
+    op[BTK_OP_STRNCOLL] = Fn(btk_utf8_strncoll);
+    op[BTK_OP_STRICOLL] = Fn(btk_utf8_stricmp);
+    op[BTK_OP_STRNICOLL] = Fn(btk_utf8_strnicmp);
     op[BTK_OP_MBLEN] = Fn(btk_utf8_mblen);
     op[BTK_OP_MBTOWC] = Fn(btk_utf8_mbtowc);
     op[BTK_OP_WCTOMB] = Fn(w_wctomb);
@@ -747,6 +1047,11 @@ void btk_unicode_fill_overrides(btk_op_record* t) {
     op[BTK_OP_WCSNICMP] = Fn(btk_utf8_wcsnicmp);
     op[BTK_OP_MBSUPR] = Fn(btk_utf8_mbsupr);
     op[BTK_OP_MBSLWR] = Fn(btk_utf8_mbslwr);
+    op[BTK_OP_MBSCSPN] = Fn(btk_utf8_mbscspn);
+    op[BTK_OP_MBSSPN] = Fn(btk_utf8_mbsspn);
+    op[BTK_OP_MBSNBCNT] = Fn(btk_utf8_mbsnbcnt);
+    op[BTK_OP_MBSNCCNT] = Fn(btk_utf8_mbsnccnt);
+    op[BTK_OP_MBSSTR] = Fn(btk_utf8_mbsstr);
     // Native and wide text by running mode and process code page.
     if (btk_unicode_enabled()) {
         op[BTK_OP_MBS_TO_WCS] = Fn(btkStrMultibyteToWideEx);

@@ -1,5 +1,7 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "coretools/dbg_err.h"
 #include "coretools/notification.h"
+#include "coretools/run_mode.h"
 #include "modelformat/product.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
@@ -13,10 +15,37 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Searches take their path-match lists from a pool of four; a fifth given back is freed, and that is
+// reported once. A list taken again comes back empty.
+TEST(PathMatchPool, KeepsFourListsAndReportsTheFifthOnce) {
+    const int32_t mode = run_mode_get();
+    const int reporting = dbg_err_reporting_enabled();
+    dbg_err_reporting_set(1);
+    run_mode_set(-151);
+    const std::string expected =
+        "init_or_clear_path_match_info:  collected 5 arrays, more than expected! (ORDER_DEBUG)\n";
+    for (int round = 0; round < 2; ++round) {
+        std::vector<pfa_path_match*> lists;
+        for (int i = 0; i < 5; ++i) {
+            lists.push_back(init_or_clear_path_match_info(nullptr));
+            ASSERT_NE(lists.back(), nullptr);
+            EXPECT_TRUE(lists.back()->entries.empty()) << round << " " << i;
+            EXPECT_EQ(add_check_path_match(u"/some/dir", 0, 1, lists.back()), 0);
+        }
+        testing::internal::CaptureStdout();
+        for (pfa_path_match* list : lists)
+            EXPECT_EQ(init_or_clear_path_match_info(list), nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), round == 0 ? expected : "") << round;
+    }
+    run_mode_set(mode);
+    dbg_err_reporting_set(reporting);
+}
 
 void Put(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;

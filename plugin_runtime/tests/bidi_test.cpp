@@ -58,6 +58,8 @@ protected:
 };
 
 TEST(BidiDefault, WithoutARightToLeftTestOnlyMarksMakeRightToLeftRuns) {
+    // The Unicode layer binds its own test at its start; this one knows none.
+    install_rtl_test(no_rtl_letters);
     const std::u16string hebrew = u"x \u05d0\u05d1 y";
     int result = -1;
     EXPECT_EQ(visual(hebrew, 0, &result), hebrew);

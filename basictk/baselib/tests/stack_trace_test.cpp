@@ -2,6 +2,7 @@
 // the count bounds the list; addresses without a symbol print as "UnNamed"; a frame's symbol by
 // index or by address.
 #include "basictk/baselib/stack_trace.h"
+#include "basictk/rtlcore/srcwrappers/thread_frames.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
@@ -54,15 +55,36 @@ TEST(StackTrace, CapturedFramesPrintNameFileAndLine) {
     ASSERT_GT(taken, 2);
     EXPECT_EQ(frames[taken], nullptr);
     const std::string text = printed(frames, "> ");
+    // The list starts in the capture itself, as a context captured there would.
     const std::string first = text.substr(0, text.find('\n'));
+    EXPECT_NE(first.find("> stack_trace_capture"), std::string::npos) << text;
+    const size_t second_at = text.find('\n') + 1;
+    const std::string second = text.substr(second_at, text.find('\n', second_at) - second_at);
     EXPECT_TRUE(std::regex_match(
-        first, std::regex(R"(> .*named_capture_site.* : /tests/stack_trace_test\.cpp : [0-9]+ :)")))
+        second, std::regex(R"(> .*named_capture_site.* : /tests/stack_trace_test\.cpp : [0-9]+ :)")))
         << text;
     EXPECT_NE(text.find("StackTrace_CapturedFramesPrintNameFileAndLine_Test::TestBody"), std::string::npos)
         << text;
     // Frames without a line show their distance from the symbol.
     EXPECT_TRUE(std::regex_search(text, std::regex(R"(testing::Test::Run\(\) \+ 0x[1-9a-f][0-9a-f]*\n)")))
         << text;
+}
+
+// The initialisation asks for demangled names and source lines (options 22); without them a frame
+// shows its symbol's own name and its distance from it.
+TEST(StackTrace, TheSymbolOptionsDecideNamesAndLines) {
+    ASSERT_EQ(stack_trace_init(), 1);
+    EXPECT_EQ(btk_frame_symbols_options(), 22u);
+    void* frames[8];
+    ASSERT_GT(named_capture_site(frames, 8), 1);
+    void* one[] = {frames[1], nullptr};
+    btk_frame_symbols_set_options(0);
+    const std::string bare = printed(one, "");
+    btk_frame_symbols_set_options(22);
+    EXPECT_TRUE(std::regex_match(bare, std::regex(R"(_Z\S*named_capture_site\S* \+ 0x[0-9a-f]+\n)"))) << bare;
+    const std::string full = printed(one, "");
+    EXPECT_NE(full.find("named_capture_site(void**, int) : /tests/stack_trace_test.cpp : "), std::string::npos)
+        << full;
 }
 
 TEST(StackTrace, CountBoundsTheList) {
@@ -100,6 +122,72 @@ TEST(StackTrace, AddressesWithoutSymbolAndSymbolsOfFrames) {
     EXPECT_EQ(std::string(name), "stack_trace_dump(int)");
 }
 
+// The output of a child of this program running the disabled test `name` with `env` (name=value
+// pairs) set, standard output and error together.
+std::string child_output(const char* name, std::initializer_list<std::pair<const char*, const char*>> env) {
+    int out_pipe[2];
+    if (pipe(out_pipe) != 0)
+        return "pipe failed";
+    const pid_t child = fork();
+    if (child < 0)
+        return "fork failed";
+    if (child == 0) {
+        dup2(out_pipe[1], 2);
+        dup2(out_pipe[1], 1);
+        close(out_pipe[0]);
+        for (const auto& [key, value] : env)
+            setenv(key, value, 1);
+        const std::string filter = std::string("--gtest_filter=StackTrace.") + name;
+        execl("/proc/self/exe", "stack_trace_child", "--gtest_also_run_disabled_tests", filter.c_str(),
+              "--gtest_brief=1", nullptr);
+        _exit(127);
+    }
+    close(out_pipe[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out_pipe[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    close(out_pipe[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return text;
+}
+
+TEST(StackTrace, DISABLED_QuickWalkChild) {
+    void* frames[64];
+    const int taken = named_capture_site(frames, 64);
+    std::printf("taken %d end %d\n", taken, taken > 0 && taken < 64 && frames[taken] == nullptr);
+    char name[256];
+    for (int i = 0; i < 2 && i < taken; ++i) {
+        if (stack_trace_frame_symbol(frames[i], 0, name, sizeof name) == 1)
+            std::printf("frame %d %s\n", i, name);
+    }
+    std::printf("by index %s\n", named_symbol_site(0).c_str());
+}
+
+// The quick walk follows the frame-pointer chain from the capture: its own instruction, then its
+// caller; the walk ends inside the stack (the program's other frames need not keep the chain).
+TEST(StackTrace, TheQuickWalkFollowsTheFramePointerChain) {
+    for (const char* mode : {"quick", "1"}) {
+        const std::string text = child_output("DISABLED_QuickWalkChild", {{"STACK_WALK_QUICK", mode}});
+        EXPECT_TRUE(std::regex_search(text, std::regex(R"(taken ([2-9]|[1-5][0-9]|6[0-3]) end 1)"))) << text;
+        EXPECT_NE(text.find("frame 0 stack_trace_capture("), std::string::npos) << text;
+        EXPECT_TRUE(std::regex_search(text, std::regex(R"(frame 1 [^\n]*named_capture_site\()"))) << text;
+        EXPECT_TRUE(std::regex_search(text, std::regex(R"(by index [^\n]*named_symbol_site\()"))) << text;
+    }
+}
+
+// A ZAVUZIVU tree without the debugging library gives the load failure once and no trace.
+TEST(StackTrace, TheZavuzivuTreesLibraryIsTheOneLoaded) {
+    const std::string text = child_output("DISABLED_OldDebuggingLibraryChild", {{"ZAVUZIVU", "/nonexistent"}});
+    const std::string failed =
+        "StackTrace_Init_sysdep : failed to load dbghelp.dll;  Check env var DEBUG_HLP_DLL_PATH\n";
+    const size_t at = text.find(failed);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(failed, at + 1), std::string::npos) << text;
+    EXPECT_NE(text.find("init 0 0 captured 0"), std::string::npos) << text;
+}
+
 // Run only in a child started by the test below, with DEBUG_HLP_DLL_PATH naming a library that has
 // none of the debugging entry points.
 TEST(StackTrace, DISABLED_OldDebuggingLibraryChild) {
@@ -113,27 +201,8 @@ TEST(StackTrace, ADebuggingLibraryWithoutTheSymbolLookUpIsTooOldOnceAndGivesNoTr
     Dl_info info{};
     ASSERT_NE(dladdr(reinterpret_cast<void*>(&std::printf), &info), 0);
     ASSERT_NE(info.dli_fname, nullptr);
-    int err_pipe[2];
-    ASSERT_EQ(pipe(err_pipe), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(err_pipe[1], 2);
-        dup2(err_pipe[1], 1);
-        close(err_pipe[0]);
-        setenv("DEBUG_HLP_DLL_PATH", info.dli_fname, 1);
-        execl("/proc/self/exe", "stack_trace_child", "--gtest_also_run_disabled_tests",
-              "--gtest_filter=StackTrace.DISABLED_OldDebuggingLibraryChild", "--gtest_brief=1", nullptr);
-        _exit(127);
-    }
-    close(err_pipe[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(err_pipe[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, size_t(n));
-    close(err_pipe[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string text =
+        child_output("DISABLED_OldDebuggingLibraryChild", {{"DEBUG_HLP_DLL_PATH", info.dli_fname}});
     const std::string too_old = "dbghelp.dll is too old; Make sure env var DEBUG_HLP_DLL_PATHpoints to "
                                 "dbghelp.dll version 8.0 or above\n";
     const size_t at = text.find(too_old);

@@ -1,5 +1,6 @@
-// The notification registry, kept in the root runtime context and changed under its own recursive
-// lock; changes made while callbacks run are queued as commands and run after the current dispatch.
+// The notification registry, kept in the root runtime context and changed under its context lock (which
+// every module shares); changes made while callbacks run are queued as commands and run after the
+// current dispatch.
 #include "basictk/rtlcore/srcwrappers/notify.h"
 
 #include "basictk/rtlcore/srcwrappers/conversion.h"
@@ -9,7 +10,6 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 #include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -20,7 +20,8 @@ constexpr uint32_t kActive = 0x2000;
 // its callback, since another module's copy of the runtime registers its own.
 constexpr uint32_t kOwnsUser = 0x0800;
 constexpr int kMaxCode = 16382;
-constexpr int kGroups = 64;
+// The group tables grow by this many groups at a time.
+constexpr int32_t kGroupStep = 8;
 
 } // namespace
 
@@ -65,19 +66,27 @@ struct btkDlmNtfCmd : btkDlmNtfRecord {
 
 namespace {
 
-struct Entry {
-    uint32_t cb_counter;
+struct CallbackEntry {
+    uint32_t counter;
     btkDlmNtfCbInfo* newest;
     btkDlmNtfCbInfo* oldest;
-    uint32_t src_counter;
-    btkDlmNtfInfo* newest_source;
+};
+
+struct SourceEntry {
+    uint32_t counter;
+    btkDlmNtfInfo* newest;
+};
+
+// Per group 256 entries, the group's block made when a code of it is first used.
+template <class E> struct GroupTable {
+    E** groups = nullptr;
+    int32_t count = 0;
 };
 
 struct Registry : btkDlmNtfRecord {
     virtual ~Registry() = default;
-    std::recursive_mutex lock;
-    bool dispatching = false;
-    Entry* groups[kGroups] = {};
+    GroupTable<CallbackEntry> callbacks;
+    GroupTable<SourceEntry> sources;
     btkDlmNtfCmd* first = nullptr;
     btkDlmNtfCmd* last = nullptr;
 };
@@ -100,33 +109,62 @@ char* sys_strdup(const char* s) {
     return c;
 }
 
-Registry* registry() {
+btkRtlContext* runtime() {
     btkRtlContext* ctx = btk_rtl_context();
     if (!ctx) {
         btk_rtl_ensure_init_for_module();
         ctx = btk_rtl_context();
     }
-    if (!ctx)
-        return nullptr;
-    btkRtlContext* root = ctx->root ? ctx->root : ctx;
-    static std::mutex create_lock;
-    std::lock_guard<std::mutex> guard(create_lock);
-    void*& slot = root->service_slots[kBtkServiceSlotNotifications];
+    return ctx;
+}
+
+btkRtlContext* root_of(btkRtlContext* ctx) {
+    return ctx->root ? ctx->root : ctx;
+}
+
+// The root's registry, made on first use; the caller holds the context lock.
+Registry* registry(btkRtlContext* ctx) {
+    void*& slot = root_of(ctx)->service_slots[kBtkServiceSlotNotifications];
     if (!slot)
         slot = sys_new<Registry>();
     return static_cast<Registry*>(slot);
 }
 
-Entry* entry_of(Registry* r, int code) {
-    const int group = (code >> 8) & 0x3F;
-    if (!r->groups[group]) {
-        auto* block = static_cast<Entry*>(btk_sys_alloc(sizeof(Entry) * 256));
+// The code's entry; without make, NULL when its group was never used.
+template <class E> E* entry_of(GroupTable<E>& table, int code, bool make) {
+    const int32_t group = (code >> 8) & 0x3F;
+    if (group >= table.count) {
+        if (!make)
+            return nullptr;
+        const int32_t count = (group / kGroupStep + 1) * kGroupStep;
+        auto** groups = static_cast<E**>(btk_sys_alloc(sizeof(E*) * static_cast<size_t>(count)));
+        if (!groups)
+            return nullptr;
+        std::memset(groups, 0, sizeof(E*) * static_cast<size_t>(count));
+        if (table.count > 0)
+            std::memcpy(groups, table.groups, sizeof(E*) * static_cast<size_t>(table.count));
+        btk_sys_free(table.groups);
+        table.groups = groups;
+        table.count = count;
+    }
+    if (!table.groups[group]) {
+        if (!make)
+            return nullptr;
+        auto* block = static_cast<E*>(btk_sys_alloc(sizeof(E) * 256));
         if (!block)
             return nullptr;
-        std::memset(block, 0, sizeof(Entry) * 256);
-        r->groups[group] = block;
+        std::memset(block, 0, sizeof(E) * 256);
+        table.groups[group] = block;
     }
-    return &r->groups[group][code & 0xFF];
+    return &table.groups[group][code & 0xFF];
+}
+
+template <class E> void free_table(GroupTable<E>& table) {
+    for (int32_t g = 0; g < table.count; ++g)
+        btk_sys_free(table.groups[g]);
+    btk_sys_free(table.groups);
+    table.groups = nullptr;
+    table.count = 0;
 }
 
 bool meet(const btkDlmNtfInfo* s, const btkDlmNtfCbInfo* c) {
@@ -146,7 +184,9 @@ void deliver(const btkDlmNtfInfo* s, btkDlmNtfCbInfo* c, int code, int event) {
     }
 }
 
-void announce_source(Entry* e, btkDlmNtfInfo* s, int code, int event) {
+void announce_source(CallbackEntry* e, btkDlmNtfInfo* s, int code, int event) {
+    if (!e)
+        return;
     if (event == kBtkNtfPublished) {
         for (btkDlmNtfCbInfo* c = e->oldest; c; c = c->newer) {
             if (meet(s, c))
@@ -175,14 +215,14 @@ void free_callback(btkDlmNtfCbInfo* c) {
     sys_delete(c);
 }
 
-void unlink_callback(Entry* e, btkDlmNtfCbInfo* c) {
+void unlink_callback(CallbackEntry* e, btkDlmNtfCbInfo* c) {
     (c->newer ? c->newer->older : e->newest) = c->older;
     (c->older ? c->older->newer : e->oldest) = c->newer;
     free_callback(c);
 }
 
-void drop_source(Entry* e, btkDlmNtfInfo* s) {
-    btkDlmNtfInfo** link = &e->newest_source;
+void drop_source(SourceEntry* e, btkDlmNtfInfo* s) {
+    btkDlmNtfInfo** link = &e->newest;
     while (*link && *link != s)
         link = &(*link)->next;
     if (*link)
@@ -199,12 +239,13 @@ void drop_source(Entry* e, btkDlmNtfInfo* s) {
 }
 
 void run_command(Registry* r, btkDlmNtfCmd* cmd) {
-    Entry* e = entry_of(r, cmd->code);
+    CallbackEntry* e = entry_of(r->callbacks, cmd->code, false);
+    SourceEntry* se = entry_of(r->sources, cmd->code, false);
     switch (cmd->type) {
     case 1: {
         auto* c = static_cast<btkDlmNtfCbInfo*>(cmd->target);
         c->flags |= kActive;
-        for (btkDlmNtfInfo* s = e->newest_source; s; s = s->next) {
+        for (btkDlmNtfInfo* s = se ? se->newest : nullptr; s; s = s->next) {
             if (meet(s, c))
                 deliver(s, c, cmd->code, kBtkNtfPublished);
         }
@@ -223,14 +264,15 @@ void run_command(Registry* r, btkDlmNtfCmd* cmd) {
         auto* s = static_cast<btkDlmNtfInfo*>(cmd->target);
         s->flags &= ~kRemovalPending;
         announce_source(e, s, cmd->code, kBtkNtfRemoved);
-        drop_source(e, s);
+        drop_source(se, s);
         break;
     }
     }
 }
 
-// Runs one change: at once (then the queued commands) when no dispatch is running, else queued.
-int32_t change(Registry* r, int type, int code, void* target) {
+// Runs one change: at once (then the queued commands) when no dispatch is running, else queued. The
+// caller holds the context lock.
+int32_t change(btkRtlContext* ctx, Registry* r, int type, int code, void* target) {
     auto* cmd = sys_new<btkDlmNtfCmd>();
     if (!cmd)
         return BTK_E_NO_MEMORY;
@@ -242,9 +284,10 @@ int32_t change(Registry* r, int type, int code, void* target) {
     else
         r->first = cmd;
     r->last = cmd;
-    if (r->dispatching)
+    uint32_t& flags = root_of(ctx)->flags;
+    if (flags & kBtkCtxNtfDispatching)
         return 0;
-    r->dispatching = true;
+    flags |= kBtkCtxNtfDispatching;
     while (btkDlmNtfCmd* c = r->first) {
         r->first = c->next;
         if (!r->first)
@@ -252,7 +295,7 @@ int32_t change(Registry* r, int type, int code, void* target) {
         run_command(r, c);
         sys_delete(c);
     }
-    r->dispatching = false;
+    flags &= ~kBtkCtxNtfDispatching;
     return 0;
 }
 
@@ -292,19 +335,20 @@ int64_t add_callback(int code, const char* component, btk_ntf_callback callback,
     };
     if (code < 1 || code > kMaxCode || !callback)
         return refuse(BTK_E_INVALID_ARG);
-    Registry* r = registry();
-    if (!r)
+    btkRtlContext* ctx = runtime();
+    if (!ctx)
         return refuse(BTK_E_INTERNAL_ERROR);
-    std::lock_guard<std::recursive_mutex> guard(r->lock);
-    Entry* e = entry_of(r, code);
+    btkRtlContextLock held(ctx);
+    Registry* r = registry(ctx);
+    CallbackEntry* e = r ? entry_of(r->callbacks, code, true) : nullptr;
     auto* c = e ? sys_new<btkDlmNtfCbInfo>() : nullptr;
     if (!c)
         return refuse(BTK_E_NO_MEMORY);
-    e->cb_counter += 0x8000;
+    e->counter += 0x8000;
     const uint32_t restricted = any_module ? 0 : kRestricted;
-    c->id = static_cast<uint32_t>(code) | restricted | e->cb_counter;
-    c->flags = restricted | owns | (e->cb_counter & ~0x7FFFu);
-    c->module = btk_rtl_context();
+    c->id = static_cast<uint32_t>(code) | restricted | e->counter;
+    c->flags = restricted | owns | (e->counter & ~0x7FFFu);
+    c->module = ctx;
     c->callback = callback;
     c->user = user;
     c->release = release;
@@ -315,7 +359,7 @@ int64_t add_callback(int code, const char* component, btk_ntf_callback callback,
     // The announcement may remove the callback (a one-shot hearing an earlier component), so the id
     // is taken before it runs.
     const uint32_t id = c->id;
-    const int32_t st = change(r, 1, code, c);
+    const int32_t st = change(ctx, r, 1, code, c);
     if (st)
         return fail(error, st);
     return id;
@@ -346,28 +390,29 @@ int64_t btk_ntf_add_source(int code, void* owner, const char* component, void* d
                            int visible_to_all, int32_t* error) {
     if (code < 1 || code > kMaxCode)
         return fail(error, BTK_E_INVALID_ARG);
-    Registry* r = registry();
-    if (!r)
+    btkRtlContext* ctx = runtime();
+    if (!ctx)
         return fail(error, BTK_E_INTERNAL_ERROR);
-    std::lock_guard<std::recursive_mutex> guard(r->lock);
-    Entry* e = entry_of(r, code);
+    btkRtlContextLock held(ctx);
+    Registry* r = registry(ctx);
+    SourceEntry* e = r ? entry_of(r->sources, code, true) : nullptr;
     auto* s = e ? sys_new<btkDlmNtfInfo>() : nullptr;
     if (!s)
         return fail(error, BTK_E_NO_MEMORY);
-    e->src_counter += 0x8000;
+    e->counter += 0x8000;
     const uint32_t restricted = visible_to_all ? 0 : kRestricted;
-    s->id = static_cast<uint32_t>(code) | restricted | e->src_counter;
+    s->id = static_cast<uint32_t>(code) | restricted | e->counter;
     s->flags = restricted;
-    s->module = btk_rtl_context();
+    s->module = ctx;
     s->owner = owner;
     s->component = sys_strdup(component);
     s->data = data;
     s->release = release;
-    s->next = e->newest_source;
-    e->newest_source = s;
+    s->next = e->newest;
+    e->newest = s;
     // A callback hearing the new source may remove it before the announcement returns.
     const uint32_t id = s->id;
-    const int32_t st = change(r, 4, code, s);
+    const int32_t st = change(ctx, r, 4, code, s);
     if (st)
         return fail(error, st);
     return id;
@@ -377,32 +422,34 @@ int32_t btk_ntf_remove_callback(int64_t id) {
     const int code = static_cast<int>(id & 0x3FFF);
     if (id < 0 || code < 1 || code > kMaxCode)
         return BTK_E_INVALID_ARG;
-    Registry* r = registry();
-    if (!r)
+    btkRtlContext* ctx = runtime();
+    if (!ctx)
         return BTK_E_INTERNAL_ERROR;
-    std::lock_guard<std::recursive_mutex> guard(r->lock);
-    Entry* e = entry_of(r, code);
+    btkRtlContextLock held(ctx);
+    Registry* r = registry(ctx);
+    CallbackEntry* e = r ? entry_of(r->callbacks, code, false) : nullptr;
     btkDlmNtfCbInfo* c = e ? find(e->newest, static_cast<uint32_t>(id), &btkDlmNtfCbInfo::older) : nullptr;
     if (!c || (c->flags & kRemovalPending))
         return BTK_E_NOT_FOUND;
     c->flags |= kRemovalPending;
-    return change(r, 2, code, c);
+    return change(ctx, r, 2, code, c);
 }
 
 int32_t btk_ntf_remove_source(int64_t id) {
     const int code = static_cast<int>(id & 0x3FFF);
     if (id < 0 || code < 1 || code > kMaxCode)
         return BTK_E_INVALID_ARG;
-    Registry* r = registry();
-    if (!r)
+    btkRtlContext* ctx = runtime();
+    if (!ctx)
         return BTK_E_INTERNAL_ERROR;
-    std::lock_guard<std::recursive_mutex> guard(r->lock);
-    Entry* e = entry_of(r, code);
-    btkDlmNtfInfo* s = e ? find(e->newest_source, static_cast<uint32_t>(id), &btkDlmNtfInfo::next) : nullptr;
+    btkRtlContextLock held(ctx);
+    Registry* r = registry(ctx);
+    SourceEntry* e = r ? entry_of(r->sources, code, false) : nullptr;
+    btkDlmNtfInfo* s = e ? find(e->newest, static_cast<uint32_t>(id), &btkDlmNtfInfo::next) : nullptr;
     if (!s || (s->flags & kRemovalPending))
         return BTK_E_NOT_FOUND;
     s->flags |= kRemovalPending;
-    return change(r, 5, code, s);
+    return change(ctx, r, 5, code, s);
 }
 
 int64_t btk_ntf_register(const char* component, btk_ntf_component_fn function, void* value,
@@ -429,19 +476,13 @@ int32_t btk_ntf_unpublish(int64_t id) {
 namespace {
 
 // The module's next callback or source that is not being removed yet, as an id; -1 when none is left.
-int64_t next_of_module(Registry* r, btkRtlContext* module, bool sources) {
-    for (Entry* block : r->groups) {
-        for (int i = 0; block != nullptr && i < 256; ++i) {
-            if (!sources) {
-                for (btkDlmNtfCbInfo* c = block[i].newest; c; c = c->older) {
-                    if (c->module == module && !(c->flags & kRemovalPending))
-                        return c->id;
-                }
-                continue;
-            }
-            for (btkDlmNtfInfo* src = block[i].newest_source; src; src = src->next) {
-                if (src->module == module && !(src->flags & kRemovalPending))
-                    return src->id;
+template <class E, class Rec>
+int64_t next_of_module(GroupTable<E>& table, btkRtlContext* module, Rec* E::*newest, Rec* Rec::*older) {
+    for (int32_t g = 0; g < table.count; ++g) {
+        for (int i = 0; table.groups[g] != nullptr && i < 256; ++i) {
+            for (Rec* p = table.groups[g][i].*newest; p; p = p->*older) {
+                if (p->module == module && !(p->flags & kRemovalPending))
+                    return p->id;
             }
         }
     }
@@ -458,12 +499,12 @@ void btk_ntf_withdraw_module(btkRtlContext* module) {
     if (module == nullptr || slot == nullptr)
         return;
     auto* r = static_cast<Registry*>(slot);
-    std::lock_guard<std::recursive_mutex> guard(r->lock);
+    btkRtlContextLock held(ctx);
     // Callbacks first, so the module hears nothing of its own sources' removal. A removal's
     // announcement may change the lists, so each search starts again from the top.
-    for (int64_t id; (id = next_of_module(r, module, false)) >= 0;)
+    for (int64_t id; (id = next_of_module(r->callbacks, module, &CallbackEntry::newest, &btkDlmNtfCbInfo::older)) >= 0;)
         btk_ntf_remove_callback(id);
-    for (int64_t id; (id = next_of_module(r, module, true)) >= 0;)
+    for (int64_t id; (id = next_of_module(r->sources, module, &SourceEntry::newest, &btkDlmNtfInfo::next)) >= 0;)
         btk_ntf_remove_source(id);
 }
 
@@ -473,24 +514,27 @@ void btk_ntf_registry_free(void* registry) {
         return;
     // Only the root context's end comes here: no module can reach the registry any more, so
     // records are freed without running callbacks or the sources' release functions.
-    for (Entry* block : r->groups) {
-        if (!block)
-            continue;
-        for (int i = 0; i < 256; ++i) {
-            for (btkDlmNtfCbInfo* c = block[i].newest; c;) {
+    for (int32_t g = 0; g < r->callbacks.count; ++g) {
+        for (int i = 0; r->callbacks.groups[g] != nullptr && i < 256; ++i) {
+            for (btkDlmNtfCbInfo* c = r->callbacks.groups[g][i].newest; c;) {
                 btkDlmNtfCbInfo* older = c->older;
                 free_callback(c);
                 c = older;
             }
-            for (btkDlmNtfInfo* src = block[i].newest_source; src;) {
+        }
+    }
+    for (int32_t g = 0; g < r->sources.count; ++g) {
+        for (int i = 0; r->sources.groups[g] != nullptr && i < 256; ++i) {
+            for (btkDlmNtfInfo* src = r->sources.groups[g][i].newest; src;) {
                 btkDlmNtfInfo* next = src->next;
                 btk_sys_free(src->component);
                 sys_delete(src);
                 src = next;
             }
         }
-        btk_sys_free(block);
     }
+    free_table(r->callbacks);
+    free_table(r->sources);
     for (btkDlmNtfCmd* c = r->first; c;) {
         btkDlmNtfCmd* next = c->next;
         sys_delete(c);

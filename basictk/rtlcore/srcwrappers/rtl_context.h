@@ -27,6 +27,7 @@ constexpr int32_t kBtkModuleSlots = 256;
 constexpr uint32_t kBtkCtxRoot = 1u << 31;
 constexpr uint32_t kBtkCtxInitialised = 1u << 30;
 constexpr uint32_t kBtkCtxNonInteractive = 1u << 0;
+constexpr uint32_t kBtkCtxNtfDispatching = 1u << 10; // root: load notifications being dispatched
 constexpr uint32_t kBtkCtxTracebackBusy = 1u << 11;
 constexpr uint32_t kBtkCtxTracebackDone = 1u << 12;
 

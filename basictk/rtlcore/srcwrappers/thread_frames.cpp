@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <time.h>
+#include <pthread.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -212,7 +213,17 @@ void copy_text(char* to, const char* from) {
     to[1023] = '\0';
 }
 
+// The symbol options: 0x02 demangled names, 0x04 modules read when first needed (libdw's only way),
+// 0x10 source lines.
+constexpr uint32_t kSymbolsUndecorate = 0x02;
+constexpr uint32_t kSymbolsLines = 0x10;
+std::atomic<uint32_t> g_symbol_options{0x16};
+
 void demangled_into(char* to, const char* name) {
+    if ((g_symbol_options.load(std::memory_order_relaxed) & kSymbolsUndecorate) == 0) {
+        copy_text(to, name);
+        return;
+    }
     int status = 0;
     char* plain = name != nullptr ? abi::__cxa_demangle(name, nullptr, nullptr, &status) : nullptr;
     copy_text(to, plain != nullptr ? plain : name);
@@ -271,9 +282,14 @@ void* open_libdw() {
     return dlopen("libdw.so.1", RTLD_NOW | RTLD_LOCAL);
 }
 
+// A file named by btk_frame_symbols_bind_path, taken instead of the search when the library is first
+// needed.
+const char* g_chosen_library = nullptr;
+
 // Under g_symbol_mutex.
 void* dw_library() {
-    static void* library = open_libdw();
+    static void* library = g_chosen_library != nullptr ? dlopen(g_chosen_library, RTLD_NOW | RTLD_LOCAL)
+                                                       : open_libdw();
     return library;
 }
 
@@ -447,6 +463,43 @@ void btk_thread_altstack_install() {
     }
 }
 
+// Reads slots of frames anywhere on the stack, also the sanitizer's red zones between them.
+__attribute__((noinline, no_sanitize_address)) int btk_thread_frame_walk(const void* frame, void** out, int max) {
+    if (out == nullptr || max <= 0)
+        return 0;
+    int n = 0;
+    out[n++] = __builtin_return_address(0);
+    // A caller built without frame pointers leaves any value in the chain: nothing outside this
+    // thread's stack is read.
+    uintptr_t low = 0;
+    uintptr_t high = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void* base = nullptr;
+        size_t size = 0;
+        if (pthread_attr_getstack(&attr, &base, &size) == 0) {
+            low = reinterpret_cast<uintptr_t>(base);
+            high = low + size;
+        }
+        pthread_attr_destroy(&attr);
+    }
+    constexpr uintptr_t kMostAbove = 40000;
+    constexpr uintptr_t kStackWords = 99999 * 4;
+    auto fp = reinterpret_cast<uintptr_t>(frame);
+    while (n < max && fp != 0 && fp % sizeof(void*) == 0 && fp >= low && fp + 2 * sizeof(void*) <= high) {
+        const auto* slots = reinterpret_cast<const uintptr_t*>(fp);
+        const uintptr_t next = slots[0];
+        const uintptr_t ret = slots[1];
+        if (ret == 0 || (ret > fp ? ret - fp : fp - ret) <= kStackWords)
+            break;
+        out[n++] = reinterpret_cast<void*>(ret);
+        if (next <= fp || next - fp > kMostAbove)
+            break;
+        fp = next;
+    }
+    return n;
+}
+
 __attribute__((noinline)) int btk_thread_capture(int32_t thread_id, btk_thread_frames* out) {
     out->thread_id = thread_id;
     out->count = 0;
@@ -534,7 +587,8 @@ void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out)
     Dwfl_Module* module = module_of(lookup);
     if (module == nullptr)
         return;
-    source_of(module, lookup, out->file, &out->line);
+    if ((g_symbol_options.load(std::memory_order_relaxed) & kSymbolsLines) != 0)
+        source_of(module, lookup, out->file, &out->line);
     if (out->name[0] != '\0')
         return;
     // Functions local to a unit are in the symbol table only, with their whole signature; what the
@@ -553,6 +607,23 @@ void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out)
 bool btk_frame_symbols_bind() {
     std::lock_guard<std::mutex> lock(g_symbol_mutex);
     return dw_loaded();
+}
+
+uint32_t btk_frame_symbols_set_options(uint32_t options) {
+    g_symbol_options.store(options, std::memory_order_relaxed);
+    return options;
+}
+
+uint32_t btk_frame_symbols_options() {
+    return g_symbol_options.load(std::memory_order_relaxed);
+}
+
+bool btk_frame_symbols_bind_path(const char* path) {
+    std::lock_guard<std::mutex> lock(g_symbol_mutex);
+    g_chosen_library = path;
+    const bool bound = dw_loaded();
+    g_chosen_library = nullptr;
+    return bound;
 }
 
 int btk_frame_symbols_state() {

@@ -25,6 +25,14 @@ void btk_thread_altstack_install();
 // 0, or -1 when the thread is gone or did not answer in time.
 int btk_thread_capture(int32_t thread_id, btk_thread_frames* out);
 
+// The quick walk of the calling thread: out[0] is the caller's own instruction (where this call
+// returns to), then the return addresses along the frame-pointer chain from `frame`, the caller's
+// frame (__builtin_frame_address(0)). It stops at a null frame, at a next frame below the current
+// one or more than 40000 bytes above it, at a return address within 99999 four-byte words of its
+// frame (a stack address, not code), at a frame outside the thread's stack, or after `max` entries.
+// The number stored.
+int btk_thread_frame_walk(const void* frame, void** out, int max);
+
 // What a fault handler is told: the signal, its code, the faulting data address, and the frames of
 // the faulting thread from the faulting instruction on.
 struct btk_fault_record {
@@ -58,6 +66,14 @@ void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out)
 // missing. A fault handler must not be the first to load it: the loader's lock may be held by the
 // faulting thread.
 bool btk_frame_symbols_bind();
+// The same with the library's file named by the caller (its name alone for the loader's search); a
+// library bound before stays.
+bool btk_frame_symbols_bind_path(const char* path);
+// The process's symbol options, as the debugging library's: 0x02 demangled names, 0x04 modules read
+// when first needed (always so here), 0x10 source files and lines; 0x16 until set. Setting gives the
+// options now in force.
+uint32_t btk_frame_symbols_set_options(uint32_t options);
+uint32_t btk_frame_symbols_options();
 // Why the binding failed: 0 bound, 1 the library could not be loaded, 2 it has no symbol look-up by
 // address (too old), 3 another entry point is missing.
 int btk_frame_symbols_state();

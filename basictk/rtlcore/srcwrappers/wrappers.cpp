@@ -18,6 +18,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <cwctype>
 #include <fcntl.h>
 #include <mutex>
 #include <netdb.h>
@@ -222,6 +223,50 @@ int d_wctomb(char* out, int c) {
         return -1;
     }
     return btk::utf::encode_utf8(static_cast<char32_t>(c), out);
+}
+
+// The built-in set answers the class and transform keys for ASCII only, collates by unit, and has no
+// restartable whole-text conversions.
+int d_iswctype(int c, wctype_t key) {
+    return ascii(c) ? ::iswctype(static_cast<wint_t>(c), key) != 0 : 0;
+}
+int d_towctrans(int c, wctrans_t key) {
+    return ascii(c) ? static_cast<int>(::towctrans(static_cast<wint_t>(c), key)) : c;
+}
+int d_wcscoll(const char16_t* a, const char16_t* b) {
+    for (; *a != 0 && *a == *b; ++a, ++b) {
+    }
+    return static_cast<int>(*a) - static_cast<int>(*b);
+}
+int d_mbrlen(const char* s, size_t n, mbstate_t*) {
+    return d_mblen(s, n);
+}
+int d_mbrtowc(char16_t* out, const char* s, size_t n, mbstate_t*) {
+    return d_mbtowc(out, s, n);
+}
+int d_wcrtomb(char* out, int c, mbstate_t*) {
+    return d_wctomb(out, c);
+}
+int d_ismbblead(int) {
+    return 0;
+}
+size_t d_mbscspn(const char* t, const char* set) {
+    return std::strcspn(t, set);
+}
+size_t d_mbsspn(const char* t, const char* set) {
+    return std::strspn(t, set);
+}
+size_t d_mbsncnt(const char* t, size_t n) {
+    return strnlen(t, n);
+}
+const char* d_mbsstr(const char* t, const char* part) {
+    return std::strstr(t, part);
+}
+int d_wcsrtombs(char*, const char16_t**, size_t, mbstate_t*) {
+    return -1;
+}
+int d_mbsrtowcs(char16_t*, const char**, size_t, mbstate_t*) {
+    return -1;
 }
 
 char* d_strupr(char* s) {
@@ -926,11 +971,19 @@ const Default* default_table(size_t* count) {
         {BTK_OP_ISWRTL_LANG, fn(d_iswrtl)},
         {BTK_OP_TOWLOWER, fn(d_towlower)},
         {BTK_OP_TOWUPPER, fn(d_towupper)},
+        {BTK_OP_ISWCTYPE, fn(d_iswctype)},
+        {BTK_OP_TOWCTRANS, fn(d_towctrans)},
         {BTK_OP_WCSICMP, fn(d_wcsicmp)},
         {BTK_OP_WCSNICMP, fn(d_wcsnicmp)},
+        {BTK_OP_WCSCOLL, fn(d_wcscoll)},
         {BTK_OP_MBLEN, fn(d_mblen)},
+        {BTK_OP_MBRLEN, fn(d_mbrlen)},
         {BTK_OP_MBTOWC, fn(d_mbtowc)},
+        {BTK_OP_MBRTOWC, fn(d_mbrtowc)},
         {BTK_OP_WCTOMB, fn(d_wctomb)},
+        {BTK_OP_WCRTOMB, fn(d_wcrtomb)},
+        {BTK_OP_WCSRTOMBS, fn(d_wcsrtombs)},
+        {BTK_OP_MBSRTOWCS, fn(d_mbsrtowcs)},
         {BTK_OP_MBSTOWCS, fn(btk::conv::builtin_mbs_to_wcs_esc)},
         {BTK_OP_WCSTOMBS, fn(btk::conv::builtin_wcs_to_mbs_esc)},
         {BTK_OP_MBS_TO_WCS_ESC, fn(btk::conv::builtin_mbs_to_wcs_esc)},
@@ -940,8 +993,17 @@ const Default* default_table(size_t* count) {
         {BTK_OP_STRCOLL, fn(::strcoll)},
         {BTK_OP_STRUPR, fn(d_strupr)},
         {BTK_OP_STRLWR, fn(d_strlwr)},
+        {BTK_OP_STRNCOLL, fn(::strncmp)},
+        {BTK_OP_STRICOLL, fn(::strcasecmp)},
+        {BTK_OP_STRNICOLL, fn(::strncasecmp)},
         {BTK_OP_MBSUPR, fn(d_strupr)},
         {BTK_OP_MBSLWR, fn(d_strlwr)},
+        {BTK_OP_ISMBBLEAD, fn(d_ismbblead)},
+        {BTK_OP_MBSCSPN, fn(d_mbscspn)},
+        {BTK_OP_MBSSPN, fn(d_mbsspn)},
+        {BTK_OP_MBSNBCNT, fn(d_mbsncnt)},
+        {BTK_OP_MBSNCCNT, fn(d_mbsncnt)},
+        {BTK_OP_MBSSTR, fn(d_mbsstr)},
         {BTK_OP_STRFTIME, fn(::strftime)},
         {BTK_OP_TEMPNAM, fn(d_tempnam)},
         {BTK_OP_MKDIR, fn(d_mkdir)},
@@ -1321,6 +1383,17 @@ BTK_ENTRY(int, iswrtl, BTK_OP_ISWRTL, (int c), (c))
 BTK_ENTRY(int, iswrtl_lang, BTK_OP_ISWRTL_LANG, (int c), (c))
 BTK_ENTRY(int, towlower, BTK_OP_TOWLOWER, (int c), (c))
 BTK_ENTRY(int, towupper, BTK_OP_TOWUPPER, (int c), (c))
+BTK_ENTRY(int, iswctype, BTK_OP_ISWCTYPE, (int c, wctype_t k), (c, k))
+BTK_ENTRY(int, towctrans, BTK_OP_TOWCTRANS, (int c, wctrans_t k), (c, k))
+BTK_ENTRY(int, wcscoll, BTK_OP_WCSCOLL, (const char16_t* a, const char16_t* b), (a, b))
+BTK_ENTRY(int, mbrlen, BTK_OP_MBRLEN, (const char* t, size_t n, mbstate_t* s), (t, n, s))
+BTK_ENTRY(int, mbrtowc, BTK_OP_MBRTOWC, (char16_t* o, const char* t, size_t n, mbstate_t* s), (o, t, n, s))
+BTK_ENTRY(int, wcrtomb, BTK_OP_WCRTOMB, (char* o, int c, mbstate_t* s), (o, c, s))
+BTK_ENTRY(int, wcsrtombs, BTK_OP_WCSRTOMBS, (char* o, const char16_t** t, size_t n, mbstate_t* s), (o, t, n, s))
+BTK_ENTRY(int, mbsrtowcs, BTK_OP_MBSRTOWCS, (char16_t* o, const char** t, size_t n, mbstate_t* s), (o, t, n, s))
+BTK_ENTRY(int, strncoll, BTK_OP_STRNCOLL, (const char* a, const char* b, size_t n), (a, b, n))
+BTK_ENTRY(int, stricoll, BTK_OP_STRICOLL, (const char* a, const char* b), (a, b))
+BTK_ENTRY(int, strnicoll, BTK_OP_STRNICOLL, (const char* a, const char* b, size_t n), (a, b, n))
 BTK_ENTRY(int, wcsicmp, BTK_OP_WCSICMP, (const char16_t* a, const char16_t* b), (a, b))
 BTK_ENTRY(int, wcsnicmp, BTK_OP_WCSNICMP, (const char16_t* a, const char16_t* b, size_t n), (a, b, n))
 BTK_ENTRY(int, mblen, BTK_OP_MBLEN, (const char* t, size_t n), (t, n))
@@ -1337,6 +1410,12 @@ BTK_ENTRY(char*, strupr, BTK_OP_STRUPR, (char* t), (t))
 BTK_ENTRY(char*, strlwr, BTK_OP_STRLWR, (char* t), (t))
 BTK_ENTRY(char*, mbsupr, BTK_OP_MBSUPR, (char* t), (t))
 BTK_ENTRY(char*, mbslwr, BTK_OP_MBSLWR, (char* t), (t))
+BTK_ENTRY(int, ismbblead, BTK_OP_ISMBBLEAD, (int c), (c))
+BTK_ENTRY(size_t, mbscspn, BTK_OP_MBSCSPN, (const char* t, const char* c), (t, c))
+BTK_ENTRY(size_t, mbsspn, BTK_OP_MBSSPN, (const char* t, const char* c), (t, c))
+BTK_ENTRY(size_t, mbsnbcnt, BTK_OP_MBSNBCNT, (const char* t, size_t n), (t, n))
+BTK_ENTRY(size_t, mbsnccnt, BTK_OP_MBSNCCNT, (const char* t, size_t n), (t, n))
+BTK_ENTRY(const char*, mbsstr, BTK_OP_MBSSTR, (const char* t, const char* p), (t, p))
 BTK_ENTRY(size_t, strftime, BTK_OP_STRFTIME, (char* o, size_t n, const char* f, const struct tm* t),
           (o, n, f, t))
 BTK_ENTRY(char*, tempnam, BTK_OP_TEMPNAM, (const char* d, const char* p), (d, p))

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cwchar>
+#include <wctype.h>
 #include <cstdio>
 #include <ctime>
 
@@ -45,22 +47,39 @@ enum btk_op_position : int {
     BTK_OP_ISWRTL_LANG = 55,
     BTK_OP_TOWLOWER = 56,
     BTK_OP_TOWUPPER = 57,
+    BTK_OP_ISWCTYPE = 58,
+    BTK_OP_TOWCTRANS = 59,
     BTK_OP_WCSICMP = 61,
     BTK_OP_WCSNICMP = 62,
+    BTK_OP_WCSCOLL = 63,
     BTK_OP_MBLEN = 64,
+    BTK_OP_MBRLEN = 65,
     BTK_OP_MBTOWC = 66,
+    BTK_OP_MBRTOWC = 67,
     BTK_OP_WCTOMB = 68,
+    BTK_OP_WCRTOMB = 69,
+    BTK_OP_WCSRTOMBS = 70,
     BTK_OP_MBSTOWCS = 71,
+    BTK_OP_MBSRTOWCS = 72,
     BTK_OP_WCSTOMBS = 73,
     BTK_OP_MBS_TO_WCS_ESC = 74,
     BTK_OP_WCS_TO_MBS_ESC = 75,
     BTK_OP_STRICMP = 76,
     BTK_OP_STRNICMP = 77,
     BTK_OP_STRCOLL = 78,
+    BTK_OP_ISMBBLEAD = 79,
+    BTK_OP_MBSCSPN = 80,
     BTK_OP_MBSLWR = 81,
+    BTK_OP_MBSNBCNT = 82,
+    BTK_OP_MBSNCCNT = 83,
+    BTK_OP_MBSSPN = 84,
+    BTK_OP_MBSSTR = 85,
     BTK_OP_MBSUPR = 86,
     BTK_OP_STRUPR = 87,
     BTK_OP_STRLWR = 88,
+    BTK_OP_STRNCOLL = 89,
+    BTK_OP_STRICOLL = 90,
+    BTK_OP_STRNICOLL = 91,
     BTK_OP_STRFTIME = 92,
     BTK_OP_TMPNAM = 93,
     BTK_OP_TEMPNAM = 94,
@@ -335,11 +354,19 @@ int btk_iswrtl(int c);
 int btk_iswrtl_lang(int c);
 int btk_towlower(int c);
 int btk_towupper(int c);
+int btk_iswctype(int c, wctype_t key);
+int btk_towctrans(int c, wctrans_t key);
 int btk_wcsicmp(const char16_t* a, const char16_t* b);
 int btk_wcsnicmp(const char16_t* a, const char16_t* b, size_t n);
+int btk_wcscoll(const char16_t* a, const char16_t* b);
 int btk_mblen(const char* text, size_t length);
+int btk_mbrlen(const char* text, size_t length, mbstate_t* state);
 int btk_mbtowc(char16_t* out, const char* text, size_t length);
+int btk_mbrtowc(char16_t* out, const char* text, size_t length, mbstate_t* state);
 int btk_wctomb(char* out, int c);
+int btk_wcrtomb(char* out, int c, mbstate_t* state);
+int btk_wcsrtombs(char* out, const char16_t** text, size_t n, mbstate_t* state);
+int btk_mbsrtowcs(char16_t* out, const char** text, size_t n, mbstate_t* state);
 long btk_mbstowcs(char16_t* out, const char* text, size_t capacity);
 long btk_wcstombs(char* out, const char16_t* text, size_t capacity);
 int btk_stricmp(const char* a, const char* b);
@@ -347,9 +374,20 @@ int btk_strnicmp(const char* a, const char* b, size_t n);
 int btk_strcoll(const char* a, const char* b);
 char* btk_strupr(char* text);
 char* btk_strlwr(char* text);
+int btk_strncoll(const char* a, const char* b, size_t n);
+int btk_stricoll(const char* a, const char* b);
+int btk_strnicoll(const char* a, const char* b, size_t n);
 // Case of multibyte text in place (the Unicode layer installs full case mapping; built-in: ASCII).
 char* btk_mbsupr(char* text);
 char* btk_mbslwr(char* text);
+// Whether the byte leads a multibyte character (built-in: none does); spans, counts and searches of
+// multibyte text (built-in: one byte a character).
+int btk_ismbblead(int c);
+size_t btk_mbscspn(const char* text, const char* set);
+size_t btk_mbsspn(const char* text, const char* set);
+size_t btk_mbsnbcnt(const char* text, size_t n);
+size_t btk_mbsnccnt(const char* text, size_t n);
+const char* btk_mbsstr(const char* text, const char* part);
 size_t btk_strftime(char* out, size_t size, const char* format, const struct tm* time);
 
 // Runtime-library entries (positions 93 to 182), each with its _base form.

@@ -1,6 +1,7 @@
 // Load notifications: late callbacks hear earlier components, removal events, changes made from
 // inside a callback, refused codes and ids; the reference-counted base.
 #include "basictk/rtlcore/srcwrappers/notify.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 
@@ -8,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -100,6 +102,45 @@ TEST(Notifications, RefusedArguments) {
     EXPECT_EQ(btk_ntf_publish("", &err, nullptr, nullptr, &err), -1);
     EXPECT_EQ(btk_ntf_register("x", nullptr, nullptr, nullptr, &err), -1);
     EXPECT_EQ(btk_ntf_remove_source(0x8000 | 77), BTK_E_NOT_FOUND);
+}
+
+// Callbacks run under the context lock every module shares, with the root's dispatching flag set; the
+// first and the last code (groups 0 and 63) reach each other's tables.
+TEST(Notifications, DispatchHoldsTheContextLockAndFlagsTheRoot) {
+    int32_t err = 0;
+    struct Seen {
+        int calls = 0;
+        bool dispatching = false;
+        bool lock_free_elsewhere = true;
+    };
+    auto cb = [](uint32_t, int, const char*, void*, void*, void* user, int) {
+        auto* seen = static_cast<Seen*>(user);
+        btkRtlContext* ctx = btk_rtl_context();
+        ++seen->calls;
+        seen->dispatching = (ctx->root->flags & kBtkCtxNtfDispatching) != 0;
+        std::thread other([&] {
+            seen->lock_free_elsewhere = rtl_mutex_trylock(&ctx->context_lock);
+            if (seen->lock_free_elsewhere)
+                rtl_mutex_unlock(&ctx->context_lock);
+        });
+        other.join();
+        return 0;
+    };
+    static int owner;
+    for (const int code : {1, 16382}) {
+        Seen seen;
+        const int64_t id = btk_ntf_add_callback(code, nullptr, cb, &seen, nullptr, 0, &err);
+        ASSERT_GE(id, 0);
+        const int64_t src = btk_ntf_add_source(code, &owner, "edge", nullptr, nullptr, 0, &err);
+        ASSERT_GE(src, 0);
+        EXPECT_EQ(seen.calls, 1) << code;
+        EXPECT_TRUE(seen.dispatching) << code;
+        EXPECT_FALSE(seen.lock_free_elsewhere) << code;
+        EXPECT_EQ(btk_rtl_context()->root->flags & kBtkCtxNtfDispatching, 0u);
+        EXPECT_EQ(btk_ntf_remove_source(src), 0);
+        EXPECT_EQ(seen.calls, 2) << code;
+        EXPECT_EQ(btk_ntf_remove_callback(id), 0);
+    }
 }
 
 int g_once_calls = 0;

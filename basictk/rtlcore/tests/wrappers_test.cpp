@@ -64,6 +64,33 @@ TEST(WrapperTable, NullPositionsAndUnusedPositionsChangeNothing) {
     EXPECT_EQ(text(btk_getenv("WRAPPER_PROBE")), "real");
 }
 
+// The built-in character set: keyed tests and transforms for ASCII, collation by unit, byte-wise
+// multibyte spans and counts, no restartable whole-text conversions.
+TEST(WrapperTable, BuiltInCharacterEntriesAreThePlainOnes) {
+    btk_rtl_reset_base();
+    EXPECT_EQ(btk_iswctype('a', wctype("alpha")), 1);
+    EXPECT_EQ(btk_iswctype(0xE9, wctype("alpha")), 0);
+    EXPECT_EQ(btk_towctrans('a', wctrans("toupper")), 'A');
+    EXPECT_EQ(btk_towctrans(0xE9, wctrans("toupper")), 0xE9);
+    EXPECT_LT(btk_wcscoll(u"\xD800", u"\xFFFF"), 0);
+    mbstate_t state{};
+    char16_t unit = 0;
+    EXPECT_EQ(btk_mbrtowc(&unit, "\xC3\xA9", 2, &state), 2);
+    EXPECT_EQ(btk_mbrlen("a", 1, &state), 1);
+    const char16_t* wide = u"a";
+    char out[4];
+    EXPECT_EQ(btk_wcsrtombs(out, &wide, sizeof out, &state), -1);
+    EXPECT_EQ(btk_strncoll("ab", "ac", 1), 0);
+    EXPECT_EQ(btk_stricoll("AB", "ab"), 0);
+    EXPECT_EQ(btk_strnicoll("ABc", "abd", 2), 0);
+    EXPECT_EQ(btk_ismbblead(0xC3), 0);
+    EXPECT_EQ(btk_mbsnbcnt("abc", 2), 2u);
+    EXPECT_EQ(btk_mbsnccnt("abc", 5), 3u);
+    EXPECT_EQ(btk_mbscspn("abc", "c"), 2u);
+    EXPECT_EQ(btk_mbsspn("aab", "a"), 2u);
+    EXPECT_STREQ(btk_mbsstr("abc", "bc"), "bc");
+}
+
 TEST(WrapperTable, OpenPassesThePermissionOnlyWhenCreating) {
     const std::string path = "wrapper_open_probe";
     ::unlink(path.c_str());

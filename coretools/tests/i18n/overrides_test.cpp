@@ -3,6 +3,7 @@
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/unicode/charset.h"
+#include "platform/registry/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,101 @@ TEST_F(OverrideTable, Win32CallsTakeUnicodeNamesAndRefuseInvalidOnes) {
     EXPECT_EQ(errno, ERANGE);
 }
 
+// The registry calls go over the wide ones: names and string data are converted, sizes are those of
+// the UTF-8 a caller gets, and a name that fits as UTF-16 but not as UTF-8 asks for more room.
+TEST_F(OverrideTable, RegistryCallsConvertNamesAndStringData) {
+    btk_hkey key = nullptr;
+    uint32_t disposition = 0;
+    ASSERT_EQ(btk_RegCreateKeyExA(plat::reg::kCurrentUser, "Software\\Größe", 0, nullptr, 0,
+                                  plat::reg::kAllAccess, nullptr, &key, &disposition),
+              0);
+    const char text[] = "Grüße";
+    ASSERT_EQ(btk_RegSetValueExA(key, "名前", 0, plat::reg::kSz, text, sizeof text), 0);
+    const char list[] = "ä\0bc\0";
+    ASSERT_EQ(btk_RegSetValueExA(key, "Liste", 0, plat::reg::kMultiSz, list, sizeof list), 0);
+
+    // What the wide side sees: UTF-16 with its terminators.
+    uint32_t type = 0, size = 0;
+    char16_t wide[16] = {};
+    size = sizeof wide;
+    ASSERT_EQ(btk_RegQueryValueExW(key, u"名前", nullptr, &type, wide, &size), 0);
+    EXPECT_EQ(std::u16string(wide), u"Grüße");
+    EXPECT_EQ(size, 12u);
+    size = sizeof wide;
+    ASSERT_EQ(btk_RegQueryValueExW(key, u"Liste", nullptr, &type, wide, &size), 0);
+    EXPECT_EQ(std::u16string(wide, 6), std::u16string(u"ä\0bc\0\0", 6));
+
+    // Strings back as UTF-8: measured without a buffer, refused into a small one, copied into one that fits.
+    struct Case {
+        const char* name;
+        uint32_t capacity;
+        int32_t result;
+        uint32_t size;
+        std::string copied;
+    };
+    const Case cases[] = {
+        {"名前", 0, 0, 8, ""},
+        {"名前", 4, 234, 8, ""},
+        {"名前", 8, 0, 8, std::string(text, sizeof text)},
+        {"Liste", 0, 0, 7, ""},
+        {"Liste", 5, 234, 7, std::string("ä\0", 3)},
+        {"Liste", 7, 0, 7, std::string(list, sizeof list)},
+    };
+    for (const Case& c : cases) {
+        char out[16];
+        std::memset(out, 'x', sizeof out);
+        size = c.capacity;
+        EXPECT_EQ(btk_RegQueryValueExA(key, c.name, nullptr, &type, c.capacity != 0 ? out : nullptr, &size),
+                  c.result)
+            << c.name << " " << c.capacity;
+        EXPECT_EQ(size, c.size) << c.name << " " << c.capacity;
+        EXPECT_EQ(std::string(out, c.copied.size()), c.copied) << c.name << " " << c.capacity;
+    }
+
+    // Value names listed: "名前" is 2 UTF-16 units but 6 UTF-8 bytes.
+    char name[16];
+    uint32_t name_size = 3;
+    size = 0;
+    uint32_t value_type = 0;
+    EXPECT_EQ(btk_RegEnumValueA(key, 1, name, &name_size, nullptr, &value_type, nullptr, nullptr), 234);
+    EXPECT_EQ(name_size, 6u);
+    name_size = sizeof name;
+    size = sizeof name;
+    char data[16] = {};
+    EXPECT_EQ(btk_RegEnumValueA(key, 1, name, &name_size, nullptr, &value_type, data, &size), 0);
+    EXPECT_STREQ(name, "名前");
+    EXPECT_EQ(name_size, 6u);
+    EXPECT_EQ(value_type, plat::reg::kSz);
+    EXPECT_STREQ(data, text);
+    EXPECT_EQ(size, 8u);
+
+    // Key information: lengths as the wide call counts them; a class without its capacity is refused.
+    uint32_t values = 0, longest_name = 0;
+    EXPECT_EQ(btk_RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
+                                   &longest_name, nullptr, nullptr, nullptr),
+              0);
+    EXPECT_EQ(values, 2u);
+    EXPECT_EQ(longest_name, 5u) << "\"Liste\", in UTF-16 units";
+    char klass[8];
+    EXPECT_EQ(btk_RegQueryInfoKeyA(key, klass, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr),
+              87);
+
+    btk_hkey parent = nullptr;
+    ASSERT_EQ(btk_RegOpenKeyExA(plat::reg::kCurrentUser, "Software", 0, plat::reg::kAllAccess, &parent), 0);
+    name_size = 6;
+    EXPECT_EQ(btk_RegEnumKeyExA(parent, 0, name, &name_size, nullptr, nullptr, nullptr, nullptr), 234);
+    EXPECT_EQ(name_size, 7u) << "\"Größe\" in UTF-8 bytes";
+
+    EXPECT_EQ(btk_RegOpenKeyA(plat::reg::kCurrentUser, "Software\\\xff", &parent), 1113);
+    EXPECT_EQ(btk_RegSetValueExA(key, "bad", 0, plat::reg::kSz, "\xff", 2), 1113);
+    EXPECT_EQ(btk_RegDeleteValueA(key, "名前"), 0);
+    EXPECT_EQ(btk_RegDeleteValueA(key, "Liste"), 0);
+    EXPECT_EQ(btk_RegCloseKey(key), 0);
+    EXPECT_EQ(btk_RegDeleteKeyA(parent, "Größe"), 0);
+    EXPECT_EQ(btk_RegCloseKey(parent), 0);
+}
+
 // The character entries answer for Unicode text once the layer is installed (full-width forms give no
 // ASCII byte, so that a checked name cannot turn into a path).
 TEST_F(OverrideTable, CharacterEntriesAnswerForUnicode) {
@@ -160,6 +256,27 @@ TEST_F(OverrideTable, CharacterEntriesAnswerForUnicode) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.entry(c.unit), c.expected) << c.what;
     }
+    // The keyed tests and transforms, collation and the restartable entries.
+    EXPECT_EQ(btk_iswctype(0x00E9, wctype("alpha")), 1);
+    EXPECT_EQ(btk_iswctype(0x00E9, wctype_t(0)), 0);
+    EXPECT_EQ(btk_towctrans(0x00E9, wctrans("toupper")), 0x00C9);
+    EXPECT_GT(btk_wcscoll(u"\xD800", u"\xFFFF"), 0) << "surrogates rank above every other unit";
+    EXPECT_LT(btk_wcscoll(u"a", u"b"), 0);
+    mbstate_t state{};
+    char16_t unit = 0;
+    EXPECT_EQ(btk_mbrtowc(&unit, "\xC3\xA9", 2, &state), 2);
+    EXPECT_EQ(unit, 0x00E9);
+    EXPECT_EQ(btk_mbrlen("a", 1, &state), -1) << "not supported";
+    char byte[8];
+    EXPECT_EQ(btk_wcrtomb(byte, 'a', &state), -1) << "not supported";
+    EXPECT_EQ(btk_stricoll("Äpfel", "äPFEL"), 0);
+    EXPECT_EQ(btk_strnicoll("Äpfel", "äpfelmus", 6), 0);
+    EXPECT_NE(btk_strncoll("Apfel", "apfel", 5), 0);
+    // Multibyte spans and counts step by characters.
+    EXPECT_EQ(btk_mbscspn("a\xC3\x9F" "c", "c"), 3u);
+    EXPECT_EQ(btk_mbsnbcnt("\xC3\x9F" "ab", 2), 3u);
+    EXPECT_EQ(btk_mbsnccnt("\xC3\x9F" "ab", 3), 2u);
+    EXPECT_STREQ(btk_mbsstr("x\xC3\x9Fy", "\xC3\x9Fy"), "\xC3\x9Fy");
 }
 
 // Words that are not UTF-8 are refused before a program starts or a folder is scanned.

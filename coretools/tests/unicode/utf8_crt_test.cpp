@@ -1,5 +1,7 @@
 // The C-runtime character and string routines over UTF-8 and UTF-16.
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/unicode/charset.h"
+#include "coretools/unicode/overrides.h"
 #include "coretools/unicode/utf8_crt.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +180,28 @@ TEST(Utf8Crt, ClassAndTransformKeysSelectTheUnicodeFunctions) {
     EXPECT_EQ(btk_utf8_is_rtl(0x05EB), 0);
     EXPECT_EQ(btk_utf8_is_rtl(u'A'), 0);
     EXPECT_EQ(btk_utf8_is_rtl_session(0x05D0), btk_session_language.row.row == 11 ? 1 : 0);
+}
+
+// The installation binds the runtime's right-to-left letter test; the language's own only for a Hebrew
+// session, which otherwise keeps the default that answers 0.
+TEST(Utf8Crt, TheRuntimesRightToLeftTestsAreBound) {
+    const auto row = btk_session_language.row.row;
+    for (const int session : {1, 11}) {
+        btk_rtl_reset_base();
+        btk_session_language.row.row = session;
+        btk_unicode_install_overrides(btk_rtlcore_published_record());
+        for (const int c : {0x05D0, 0x05EA, 0x0600, 0x06FF}) {
+            EXPECT_EQ(btk_iswrtl(c), 1) << std::hex << c;
+            EXPECT_EQ(btk_iswrtl_lang(c), session == 11 ? 1 : 0) << session << " " << std::hex << c;
+        }
+        for (const int c : {0x05CF, 0x05EB, 0x0700, int('A')}) {
+            EXPECT_EQ(btk_iswrtl(c), 0) << std::hex << c;
+            EXPECT_EQ(btk_iswrtl_lang(c), 0) << std::hex << c;
+        }
+    }
+    btk_session_language.row.row = row;
+    btk_rtl_reset_base();
+    btk_unicode_install_overrides(btk_rtlcore_published_record());
 }
 
 int Sign(int v) {

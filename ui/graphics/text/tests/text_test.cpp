@@ -406,6 +406,7 @@ TEST_F(Text, RightToLeftRunsMirrorBracketsAndKeepNumbers) {
 
 TEST_F(Text, HebrewWordsReverseWithTheUnicodeLetterTest) {
     char16_t* out = nullptr;
+    _ui_text_install_rtl_letters(0);
     EXPECT_EQ(_ui_text_visual_order(u"abc \x05E9\x05DC\x05D5\x05DD", 0, &out), 0)
         << "no letter is right-to-left";
     _ui_text_install_rtl_letters(1);

@@ -422,6 +422,7 @@ TEST_F(HtmlLayout, LinesWithRightToLeftRunsAreDrawnInVisualOrder) {
     style.charset = 1;
     const char* html = "a \xD7\x90\xD7\x91 <b>\xD7\x92\xD7\x93</b> z";
     const uiHtmlReorderPiece* pieces = nullptr;
+    _ui_text_install_rtl_letters(0);
     {
         const Doc plain(html, 400, style);
         const uiHtmlBox* run = plain.find(UI_HTML_BOX_TEXT);

@@ -164,6 +164,8 @@ TEST_F(RichTextLayout, APlainLabelCostsOneExtentAndOneDrawCall) {
 // without the list a plain text is one call again.
 TEST_F(RichTextLayout, CharactersAreCutByTheListedFontThatHasThem) {
     Fake();
+    // In logical order: no letter is right-to-left here.
+    _ui_text_install_rtl_letters(0);
     const DBHandle serif = _ui_font_find("dejavu serif", UI_FONT_STYLED, 14);
     ASSERT_NE(serif, DB_NULL_HANDLE);
     const char16_t* text = u"ab \u05D0\u05D1 c<b>\u05D2</b>";

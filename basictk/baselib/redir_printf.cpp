@@ -1,4 +1,4 @@
-#include "coretools/ctwcfun/redir_printf.h"
+#include "basictk/baselib/redir_printf.h"
 
 #include "basictk/rtlcore/srcwrappers/format_calls.h"
 #include "basictk/rtlcore/srcwrappers/printf.h"
