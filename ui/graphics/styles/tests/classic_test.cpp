@@ -162,16 +162,19 @@ TEST_F(Install, WithoutAThemeLibraryTheStandardLookIsTheClassicLook) {
 namespace {
 
 std::vector<std::string> activated;
+std::string current = "Modern";
 int high_contrast = 0;
-const char* const kSchemes[] = {"Modern", "High Contrast Black", "My Scheme"};
+const char* const kSchemes[] = {"Modern", "High Contrast Black", "My Scheme", "Standard"};
 const ui_style_scheme_hooks kSchemeHooks = {
     [](int system) { return system != 0 ? high_contrast : 0; },
-    [] { return 3; },
+    [] { return 4; },
     [](int position) { return kSchemes[position]; },
     [](const char* name) {
         activated.emplace_back(name);
+        current = name;
         return 0;
     },
+    [] { return current.c_str(); },
 };
 
 class Schemes : public Install {
@@ -182,6 +185,7 @@ protected:
         _ui_style_install_looks();
         activated.clear();
         high_contrast = 0;
+        current = "Modern";
     }
     void TearDown() override {
         _ui_style_set_scheme_hooks(nullptr);
@@ -190,10 +194,15 @@ protected:
     }
 };
 
+// The system's high contrast brings back the system colours: "Standard" replaces another scheme, once.
 TEST_F(Schemes, HighContrastInstallsTheClassicLookUnderItsHighContrastName) {
     high_contrast = 1;
+    current = "Modern";
     ASSERT_EQ(_ui_style_init(6), 0);
     EXPECT_STREQ(_ui_style_name(0), "Windows Classic (High Contrast)");
+    EXPECT_EQ(activated, std::vector<std::string>{"Standard"});
+    ASSERT_EQ(_ui_style_init(5), 0);
+    EXPECT_EQ(activated, std::vector<std::string>{"Standard"});
 }
 
 TEST_F(Schemes, TheVisualStyleSwitchNamesASchemeActivatedUnderItsStoredSpelling) {
