@@ -120,13 +120,20 @@ TEST(CompiledBuffer, KeepsItsBoundsAndWritesBigEndian) {
     EXPECT_EQ(reader, nullptr);
 }
 
+// A keyclass of the Label class's values, made from a copy of its class key under the layout key.
+uint16_t LabelKeyclass(DBHandle layout) {
+    uint16_t keyclass = 0;
+    const DBHandle klass = _ui_krn_get_class_by_id(UI_CLASS_LABEL);
+    EXPECT_EQ(db_add_keyclass(db_copy_node(layout, "label", DB_DIRECT_KEY, klass), &keyclass), 1);
+    return keyclass;
+}
+
 // A classed key that holds its class's defaults: only what differs is written, in the record layout.
 TEST(CompiledFormat, ClassedKeyRecordHasItsExactBytes) {
     restest::World();
     const DBHandle klass = _ui_krn_get_class_by_id(UI_CLASS_LABEL);
     const DBHandle layout = Scratch("layout");
-    uint16_t keyclass = 0;
-    ASSERT_EQ(db_add_keyclass(db_copy_node(layout, "label", DB_DIRECT_KEY, klass), &keyclass), 1);
+    const uint16_t keyclass = LabelKeyclass(layout);
     const DBHandle parent = Scratch("classed");
     const DBHandle key = db_copy_node(parent, "d", keyclass, klass);
     ASSERT_NE(key, DB_NULL_HANDLE);
@@ -182,8 +189,7 @@ TEST(CompiledFormat, ArraysWithElementsAreAlwaysWrittenAndResourceHintsNever) {
     restest::World();
     const DBHandle klass = _ui_krn_get_class_by_id(UI_CLASS_LABEL);
     const DBHandle layout = Scratch("layout-arrays");
-    uint16_t keyclass = 0;
-    ASSERT_EQ(db_add_keyclass(db_copy_node(layout, "label", DB_DIRECT_KEY, klass), &keyclass), 1);
+    const uint16_t keyclass = LabelKeyclass(layout);
     const DBHandle parent = Scratch("arrays");
     const DBHandle key = db_copy_node(parent, "d", keyclass, klass);
     const DBHandle same = db_copy_node(parent, "e", keyclass, klass);
