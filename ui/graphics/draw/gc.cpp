@@ -1,7 +1,9 @@
 // The drawing calls: argument checks, new contexts from the template, and the few flows with logic of
 // their own (buffered, offscreen and compatible contexts, the solid gradient); everything else goes
 // to the driver row of the display level.
+#include "ui/events/settings/colors.h"
 #include "ui/graphics/draw/driver.h"
+#include "ui/graphics/draw/transitions.h"
 #include "ui/kernel/kernel.h"
 
 #include <vector>
@@ -67,7 +69,10 @@ int _ui_gfx_release_gc(uiGC* gc) {
         const uiRect r = window.rect;
         if (r.x || r.y)
             _ui_gfx_set_origin(gc, 0, 0);
-        if (r.width > 0 && r.height > 0)
+        // A cross-fade running on exactly this area takes the buffer as its new look.
+        if (uiGC* look = _ui_gfx_transition_new_look(window.window, &r))
+            driver().copy_area(look, 0, 0, r.width, r.height, gc, 0, 0, 0);
+        else if (r.width > 0 && r.height > 0)
             driver().copy_area(&window, r.x, r.y, r.width, r.height, gc, 0, 0, 0);
         const uint32_t opened = gc->flags & UI_GC_OPENED_WINDOW;
         _ui_gfx_destroy_offscreen_gc(gc);
@@ -343,6 +348,12 @@ int _ui_gfx_fill_gradient(uiGC* gc, const uiRect* rect, Hrgn region, int vertica
                           int32_t colour2) {
     if (!rect || rect->width <= 0 || rect->height <= 0 || !drawable(gc))
         return -1;
+    // Compared as RGB, so that an index and its own colour fill solid.
+    for (int32_t* colour : {&colour1, &colour2}) {
+        int32_t rgb = 0;
+        if ((*colour & UI_COLOR_RGB) == 0 && _ui_get_color_by_index(*colour, &rgb) == 0)
+            *colour = rgb;
+    }
     if (colour1 != colour2)
         return driver().gradient(gc, rect, region, vertical, colour1, colour2);
     // One colour: a solid fill in the foreground, restored afterwards.

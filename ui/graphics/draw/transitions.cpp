@@ -194,6 +194,18 @@ int _ui_gfx_transitions_in_use() {
     return count;
 }
 
+uiGC* _ui_gfx_transition_new_look(plat::win::Hwnd window, const uiRect* area) {
+    if (!area) {
+        return nullptr;
+    }
+    for (Slot& slot : g_slots) {
+        if (slot.in_use && slot.new_gc.dc && slot.new_gc.window == window && SameArea(slot.area, *area)) {
+            return &slot.new_gc;
+        }
+    }
+    return nullptr;
+}
+
 int _ui_gfx_transition_begin(uiGC* gc, const uiRect* area_in, const uiRect* clip, int duration,
                              uiGC** old_out, uiGC** new_out) {
     if (old_out) {

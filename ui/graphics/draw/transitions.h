@@ -38,6 +38,9 @@ template <typename Draw> void _ui_gfx_cross_fade(uiGC* gc, const uiRect& area, i
 int _ui_gfx_transition_stop(void* view, int repaint);
 // A view is going away: its transitions end without a repaint, so that no tick reaches it.
 void _ui_gfx_view_destroyed(void* view);
+// The new look of a slot in use on exactly that area of the window, or null: a buffered context
+// released there feeds the fade instead of the screen.
+uiGC* _ui_gfx_transition_new_look(plat::win::Hwnd window, const uiRect* area);
 // The number of slots in use.
 int _ui_gfx_transitions_in_use();
 // The animation step of a slot (value 0 to 255): 1 to go on, 0 when the transition is over.

@@ -408,7 +408,15 @@ int _uint_image_draw(uiImageDesc* d, int flags) {
             FillRect(buffer_dc, &all, back);
             DeleteObject(back);
             const uint8_t format = d->depth == 32 ? AC_SRC_ALPHA : 0;
-            AlphaBlend(buffer_dc, 0, 0, w, h, src, 0, 0, w, h, BlendFunction{AC_SRC_OVER, 0, 128, format});
+            if (!AlphaBlend(buffer_dc, 0, 0, w, h, src, 0, 0, w, h,
+                            BlendFunction{AC_SRC_OVER, 0, 128, format})) {
+                // The drawing layer blends what the system's blend refuses.
+                uiGC into{};
+                into.dc = buffer_dc;
+                uiGC from{};
+                from.dc = src;
+                _ui_gfx_alpha_blend(&into, 0, 0, w, h, &from, 0, 0, w, h, 128, d->depth == 32 ? 0 : 1);
+            }
             uiImageDesc faded = *d;
             faded.depth = 24;
             copy_image(dst, &faded, buffer_dc, entry_opaque(d) || d->mask == nullptr);

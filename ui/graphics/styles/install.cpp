@@ -72,7 +72,10 @@ int _ui_look_standard_init(const char* scheme, uiStyle* record) {
     if (_ui_look_driver()->themed_init(scheme, record) != 0) {
         return -1;
     }
-    _ui_style_activate_scheme("Standard");
+    const char* current = _ui_style_current_scheme();
+    if (current == nullptr || std::strcmp(current, "Standard") != 0) {
+        _ui_style_activate_scheme("Standard");
+    }
     return 0;
 }
 

@@ -36,11 +36,10 @@ int RegionFromImage(const uiImageDesc* image, win::Hrgn* out) {
     if (pixels == nullptr || image->width <= 0 || image->height <= 0) {
         return -1;
     }
-    // Runs of opaque pixels; a run under one of the same columns ending on the row above extends it.
+    // Runs of opaque pixels; a run of the same columns as the last rectangle, when that ends on the row
+    // above, extends it.
     std::vector<win::Rect> rects;
-    std::vector<size_t> open; // rectangles that ended on the previous row
     for (int y = 0; y < image->height; ++y) {
-        std::vector<size_t> now;
         for (int x = 0; x < image->width;) {
             if (!Opaque(pixels, image->depth, y * image->width + x)) {
                 ++x;
@@ -50,22 +49,14 @@ int RegionFromImage(const uiImageDesc* image, win::Hrgn* out) {
             while (end < image->width && Opaque(pixels, image->depth, y * image->width + end)) {
                 ++end;
             }
-            bool extended = false;
-            for (const size_t i : open) {
-                if (rects[i].left == x && rects[i].right == end && rects[i].bottom == y) {
-                    rects[i].bottom = y + 1;
-                    now.push_back(i);
-                    extended = true;
-                    break;
-                }
-            }
-            if (!extended) {
+            if (!rects.empty() && rects.back().left == x && rects.back().right == end &&
+                rects.back().bottom == y) {
+                rects.back().bottom = y + 1;
+            } else {
                 rects.push_back({x, y, end, y + 1});
-                now.push_back(rects.size() - 1);
             }
             x = end;
         }
-        open = now;
     }
     if (rects.size() == 1 && rects[0].left == 0 && rects[0].top == 0 && rects[0].right == image->width &&
         rects[0].bottom == image->height) {

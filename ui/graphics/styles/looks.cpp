@@ -297,10 +297,12 @@ int _ui_look_classic_init(const char* scheme, uiStyle* record) {
         chosen = true;
         _ui_style_activate_scheme(scheme);
     }
+    _ui_style_decide_scheme(scheme);
     return InstallClassic(record);
 }
 
-int _ui_look_classic_init_plain(const char*, uiStyle* record) {
+int _ui_look_classic_init_plain(const char* scheme, uiStyle* record) {
+    _ui_style_decide_scheme(scheme);
     return InstallClassic(record);
 }
 

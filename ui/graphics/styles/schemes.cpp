@@ -1,6 +1,7 @@
 // Colour schemes and high contrast for choosing and installing the look.
-#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/settings/schemes.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/settings/display.h"
 #include "ui/graphics/styles/internal.h"
 #include "ui/graphics/styles/styles.h"
 
@@ -55,6 +56,48 @@ int _ui_style_activate_scheme(const char* name) {
         freemem(names);
     }
     return result;
+}
+
+const char* _ui_style_current_scheme() {
+    if (scheme_hooks != nullptr) {
+        return scheme_hooks->current_scheme != nullptr ? scheme_hooks->current_scheme() : nullptr;
+    }
+    const char* name = nullptr;
+    return _ui_get_scheme_name(&name) == 0 ? name : nullptr;
+}
+
+void _ui_style_decide_scheme(const char* scheme) {
+    static bool decided = false;
+    const auto high_contrast = [](int system) {
+        return scheme_hooks != nullptr && scheme_hooks->high_contrast != nullptr
+                   ? scheme_hooks->high_contrast(system) != 0
+                   : _ui_color_high_contrast(system) != 0;
+    };
+    if (high_contrast(1)) {
+        decided = true;
+        const char* current = _ui_style_current_scheme();
+        if (current == nullptr || std::strcmp(current, "Standard") != 0) {
+            _ui_style_activate_scheme("Standard");
+        }
+        return;
+    }
+    if (high_contrast(0)) {
+        decided = true;
+        return;
+    }
+    if (decided) {
+        return;
+    }
+    decided = true;
+    if (_ui_get_display_type() == UI_DISPLAY_WINDOWS) {
+        return;
+    }
+    // The scheme asked for was activated under its stored spelling.
+    const char* current = _ui_style_current_scheme();
+    if (scheme == nullptr || scheme[0] == '\0' || current == nullptr ||
+        !ui_style_same_folded(current, scheme)) {
+        _ui_style_activate_scheme("Modern");
+    }
 }
 
 int _ui_style_switch_code(const char* value, const char** scheme) {

@@ -175,6 +175,7 @@ struct ui_style_scheme_hooks {
     int (*scheme_count)();
     const char* (*scheme_name)(int position);
     int (*set_scheme)(const char* name);
+    const char* (*current_scheme)(); // the active scheme's name, null when none
 };
 // A test stand-in for the settings; null restores the settings' own schemes and high contrast.
 void _ui_style_set_scheme_hooks(const ui_style_scheme_hooks* hooks);
@@ -182,6 +183,12 @@ int _ui_style_high_contrast();
 // Activates the stored scheme whose name equals this one without regard to case, under its stored
 // spelling; 0, or -1 when there is none.
 int _ui_style_activate_scheme(const char* name);
+// The active scheme's name, or null.
+const char* _ui_style_current_scheme();
+// The classic look's colour scheme: the system's high contrast brings back "Standard" and a
+// high-contrast scheme stays; otherwise, once a process and unless the display type is 17, "Modern"
+// replaces a scheme other than the one asked for (or any, when none was asked for).
+void _ui_style_decide_scheme(const char* scheme);
 // The look code and scheme a visual-style switch value stands for: "standard" gives 6 and no scheme,
 // anything else 256 with the scheme it names.
 int _ui_style_switch_code(const char* value, const char** scheme);

@@ -89,6 +89,21 @@ protected:
         return *data;
     }
 
+    // On a blue screen, a fade of kFadeArea from black to white, begun and ended; false when refused.
+    static constexpr uiRect kFadeArea{8, 8, 16, 16};
+    bool FadeBlackToWhite() {
+        Fill(&gc, {0, 0, kSide, kSide}, ui_rgb(0, 0, 255));
+        uiGC* old_gc = nullptr;
+        uiGC* new_gc = nullptr;
+        if (_ui_gfx_transition_begin(&gc, &kFadeArea, nullptr, 200, &old_gc, &new_gc) != 0 || !old_gc) {
+            return false;
+        }
+        Fill(old_gc, kFadeArea, ui_rgb(0, 0, 0));
+        Fill(new_gc, kFadeArea, ui_rgb(255, 255, 255));
+        _ui_gfx_transition_end(&old_gc, &new_gc);
+        return true;
+    }
+
     Recorder recorder;
     int view = 0;
     int other = 0;
@@ -205,15 +220,7 @@ TEST_F(TransitionTest, StoppingAViewQueuesOneRepaintPerFade) {
 
 // What the screen shows: the old look when the fade ends its set-up, a mix halfway, then the new look.
 TEST_F(TransitionTest, TheAreaShowsTheOldLookThenTheMix) {
-    const uiRect area{8, 8, 16, 16};
-    Fill(&gc, {0, 0, kSide, kSide}, ui_rgb(0, 0, 255));
-    uiGC* old_gc = nullptr;
-    uiGC* new_gc = nullptr;
-    ASSERT_EQ(_ui_gfx_transition_begin(&gc, &area, nullptr, 200, &old_gc, &new_gc), 0);
-    ASSERT_NE(old_gc, nullptr);
-    Fill(old_gc, area, ui_rgb(0, 0, 0));
-    Fill(new_gc, area, ui_rgb(255, 255, 255));
-    _ui_gfx_transition_end(&old_gc, &new_gc);
+    ASSERT_TRUE(FadeBlackToWhite());
     EXPECT_EQ(at(pixels(), 10, 10), 0x000000FFu);
     EXPECT_EQ(at(pixels(), 2, 2), 0x0000FFFFu) << "outside the area";
     g_paint = &gc;
@@ -224,6 +231,32 @@ TEST_F(TransitionTest, TheAreaShowsTheOldLookThenTheMix) {
         EXPECT_NEAR(channel, 128, 2) << std::hex << mix;
     }
     EXPECT_EQ(at(pixels(), 2, 2), 0x0000FFFFu) << "outside the area";
+}
+
+// A buffered context released on exactly the area of a running fade feeds the fade's new look: the
+// screen keeps the old look until the next frame mixes towards what the buffer drew.
+TEST_F(TransitionTest, ABufferedContextReleasedOnAFadingAreaFeedsTheFade) {
+    const uiRect area = kFadeArea;
+    ASSERT_TRUE(FadeBlackToWhite());
+
+    for (const uiRect& rect : {area, uiRect{0, 0, 8, 8}}) {
+        uiGC window = gc; // the window context, its rectangle known
+        window.region = nullptr;
+        window.flags = 0;
+        window.rect = rect;
+        uiGC buffer{};
+        ASSERT_EQ(_ui_gfx_get_buffered_gc(nullptr, &window, &buffer), 0);
+        Fill(&buffer, rect, ui_rgb(255, 0, 0));
+        ASSERT_EQ(_ui_gfx_release_gc(&buffer), 0);
+    }
+    EXPECT_EQ(at(pixels(), 10, 10), 0x000000FFu) << "the fading area still shows the old look";
+    EXPECT_EQ(at(pixels(), 2, 2), 0xFF0000FFu) << "another area goes to the screen";
+    g_paint = &gc;
+    ASSERT_EQ(_ui_gfx_transition_tick(128, recorder.data), 1);
+    const uint32_t mix = at(pixels(), 10, 10);
+    EXPECT_NEAR(static_cast<int>(mix >> 24), 128, 2) << std::hex << mix;
+    EXPECT_NEAR(static_cast<int>((mix >> 16) & 0xFF), 0, 2) << std::hex << mix;
+    EXPECT_NEAR(static_cast<int>((mix >> 8) & 0xFF), 0, 2) << std::hex << mix;
 }
 
 // A second begin on the area before the first fade has started takes nothing over: the first slot

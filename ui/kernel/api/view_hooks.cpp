@@ -3,6 +3,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/superclass.h"
+#include "ui/native/routing.h"
 #include "ui/native/views.h"
 
 namespace view_hooks {
@@ -51,6 +52,15 @@ int Refresh(DBHandle component) {
     return word == PartsWord::kOther ? -1 : 0;
 }
 
+int Focus(DBHandle component) {
+    uiView* view = nullptr;
+    const PartsWord word = PartsView(component, 1, &view);
+    if (word == PartsWord::kView) {
+        _ui_view_set_focus(view);
+    }
+    return word == PartsWord::kOther ? -1 : 0;
+}
+
 int Reposition(void* frame, int x, int y) {
     if (_ui_view_is_live(frame) != 1) {
         return -1;
@@ -65,9 +75,7 @@ int Reposition(void* frame, int x, int y) {
 } // namespace view_hooks
 
 void ui_view_hooks_install() {
-    // No focus hook: the classes without a focus method of their own (a tool bar) would take the view
-    // focus from the item the kernel focuses in them; the kernel keeps its own way there.
-    static const ui_superclass_view_hooks kHooks{view_hooks::Resize, view_hooks::Refresh, nullptr,
+    static const ui_superclass_view_hooks kHooks{view_hooks::Resize, view_hooks::Refresh, view_hooks::Focus,
                                                  view_hooks::Reposition};
     _ui_superclass_set_view_hooks(&kHooks);
 }

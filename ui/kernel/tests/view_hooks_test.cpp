@@ -1,11 +1,12 @@
-// The superclass's resize, refresh and reposition defaults with a display: they place, show and repaint
-// the component's own views, as a caller of the kernel sees them.
+// The superclass's resize, refresh, focus and reposition defaults with a display: they place, show,
+// repaint and focus the component's own views, as a caller of the kernel sees them.
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/superclass.h"
+#include "ui/native/routing.h"
 #include "ui/native/views.h"
 #include "ui/testing/fixture.h"
 
@@ -74,6 +75,23 @@ TEST_F(ViewHooks, TheDefaultsPlaceShowAndRepaintTheComponentsViews) {
     EXPECT_EQ(_ui_krn_refresh_colors(label_, 0), 1);
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors.find("failed"), std::string::npos) << errors;
+}
+
+// The default set_focus gives the keyboard focus to the view in the second word of the parts; without
+// one there is nothing to focus and the answer is still 0.
+TEST_F(ViewHooks, TheDefaultFocusGivesTheSecondViewTheKeyboardFocus) {
+    void** parts = nullptr;
+    ASSERT_GE(_ui_attr_retrieve(label_, uiattr::k_ClassParts, &parts), 0);
+    void* const kept = parts[1];
+    uiView* const before = _ui_view_get_focus();
+    ASSERT_NE(before, view_);
+    parts[1] = nullptr;
+    EXPECT_EQ(defaults_.set_focus(label_), 0);
+    EXPECT_EQ(_ui_view_get_focus(), before);
+    parts[1] = view_;
+    EXPECT_EQ(defaults_.set_focus(label_), 0);
+    EXPECT_EQ(_ui_view_get_focus(), view_);
+    parts[1] = kept;
 }
 
 // Parts that hold some other record where the views would be are never handed to the view layer:

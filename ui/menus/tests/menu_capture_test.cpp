@@ -45,24 +45,24 @@ int Differing(const win::test::Image& captured, const win::test::Image& shown) {
 TEST_F(MenuCaptures, EachMenuClassCapturedShowsWhatTheScreenShows) {
     device = "menucaptured";
     ASSERT_EQ(ui_testing::create_device(
-                  device,
-                  "(Dialog menucaptured (Components (MenuBar bar File Edit)"
-                  " (CascadeButton more) (RadioGroup sizes) (OptionMenu fruit))"
-                  " (Resources (.Layout (Grid (Rows 1 1 1) (Cols 1) more sizes fruit))"
-                  " (more.Label \"More\") (more.PopupMenu \"File\") (sizes.Names \"s\" \"m\" \"l\")"
-                  " (sizes.Labels \"Small\" \"Medium\" \"Large\") (fruit.Names \"a\" \"b\")"
-                  " (fruit.Labels \"apple\" \"banana\")))"
-                  " (MenuPane File (Components (PushButton open)) (Resources (.Label \"&File\")"
-                  " (open.Label \"&Open\")))"
-                  " (MenuPane Edit (Components (PushButton copy)) (Resources (.Label \"&Edit\")"
-                  " (copy.Label \"&Copy\")))"),
+                  device, "(Dialog menucaptured (Components (MenuBar bar File Edit)"
+                          " (PushButton ok) (CascadeButton more) (RadioGroup sizes) (OptionMenu fruit))"
+                          " (Resources (.Layout (Grid (Rows 1 1 1 1) (Cols 1) ok more sizes fruit))"
+                          " (more.Label \"More\") (more.PopupMenu \"File\") (sizes.Names \"s\" \"m\" \"l\")"
+                          " (sizes.Labels \"Small\" \"Medium\" \"Large\") (fruit.Names \"a\" \"b\")"
+                          " (fruit.Labels \"apple\" \"banana\")))"
+                          " (MenuPane File (Components (PushButton open)) (Resources (.Label \"&File\")"
+                          " (open.Label \"&Open\")))"
+                          " (MenuPane Edit (Components (PushButton copy)) (Resources (.Label \"&Edit\")"
+                          " (copy.Label \"&Copy\")))"),
               0);
     ui_testing::run_until_idle();
     struct Case {
         const char* name;
         int differing; // at most
     };
-    // The button's arrow is captured in its insensitive look: a few pixels of the arrow glyph.
+    // The dialog's focus stays on ok, since a capture is drawn without the focus mark. The button's
+    // arrow is captured in its insensitive look: a few pixels of the arrow glyph.
     const Case cases[] = {{"bar", 0}, {"more", 15}, {"sizes", 0}, {"fruit", 0}};
     for (const Case& c : cases) {
         const DBHandle component = ui_testing::component(device, c.name);

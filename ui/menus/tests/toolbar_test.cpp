@@ -342,6 +342,11 @@ TEST_F(ToolBars, LooksOfItsItems) {
                                   "pixel down and right; \"Two\" and the chevron unchanged"));
     win::test::mouse_release(win::test::MouseButton::left, x, y);
     ui_testing::run_until_idle();
+    // One has the focus from the press; the Right arrow moves it on to Two.
+    ui_testing::key(win::VK_RIGHT);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_krn_get_focus(C("one")), C("two"));
+    // Made insensitive, One and Two give the focus up.
     ASSERT_EQ(ui_modify(device.c_str(), "one", uiattr::kSensitive, 0, 0), 0);
     ASSERT_EQ(ui_modify(device.c_str(), "two", uiattr::kSensitive, 0, 0), 0);
     ui_testing::run_until_idle();
@@ -351,11 +356,8 @@ TEST_F(ToolBars, LooksOfItsItems) {
                                   "as before"));
     ASSERT_EQ(ui_modify(device.c_str(), "one", uiattr::kSensitive, 1, 0), 0);
     ASSERT_EQ(ui_modify(device.c_str(), "two", uiattr::kSensitive, 1, 0), 0);
-    // One has the focus from the press; the Right arrow moves it on to Two. Tool buttons draw no focus
-    // mark, so the picture shows the field: widened, the bar takes Three back and the field gets the focus.
-    ui_testing::key(win::VK_RIGHT);
-    ui_testing::run_until_idle();
-    EXPECT_EQ(_ui_krn_get_focus(C("one")), C("two"));
+    // Tool buttons draw no focus mark, so the picture shows the field: widened, the bar takes Three
+    // back and the field gets the focus.
     Resize(Width("one") + Width("two") + Width("three") + Width("find") + 10, 80);
     ASSERT_TRUE(ui_testing::click(C("find")));
     ui_testing::type(u"ab");

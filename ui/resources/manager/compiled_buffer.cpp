@@ -4,7 +4,6 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -15,29 +14,13 @@ bool Fits(const DBXdrBuffer* buffer, int64_t bytes) {
     return buffer && buffer->end - buffer->current >= bytes;
 }
 
-// Room for a put of that many bytes: a growable block doubles until they fit; a put that finds none
-// marks the buffer failed.
+// Room for a put of that many bytes; a put that finds none marks the buffer failed.
 bool Reserve(DBXdrBuffer* buffer, int64_t bytes) {
     if (!buffer || buffer->failed) {
         return false;
     }
     if (Fits(buffer, bytes)) {
         return true;
-    }
-    if (buffer->growable) {
-        const int64_t used = buffer->current - buffer->start;
-        int64_t capacity = buffer->end - buffer->start;
-        while (capacity - used < bytes && capacity <= INT32_MAX / 2) {
-            capacity *= 2;
-        }
-        if (capacity - used >= bytes && capacity <= INT32_MAX) {
-            if (auto* grown = static_cast<unsigned char*>(relocmem(buffer->start, int32_t(capacity)))) {
-                buffer->start = grown;
-                buffer->current = grown + used;
-                buffer->end = grown + capacity;
-                return true;
-            }
-        }
     }
     buffer->failed = 1;
     return false;
@@ -79,43 +62,7 @@ int db_xdr_open(void* data, int32_t length, DBXdrBuffer** out) {
     buffer->end = buffer->start + length;
     buffer->current = buffer->start;
     buffer->failed = 0;
-    buffer->growable = 0;
     *out = buffer;
-    return 1;
-}
-
-int db_xdr_open_growable(int32_t initial, DBXdrBuffer** out) {
-    if (!out) {
-        return 0;
-    }
-    const int32_t size = initial > 0 ? initial : 1;
-    void* block = getmem_null(size);
-    if (!block) {
-        return 0;
-    }
-    if (!db_xdr_open(block, size, out)) {
-        freemem(block);
-        return 0;
-    }
-    (*out)->growable = 1;
-    return 1;
-}
-
-int db_xdr_release(DBXdrBuffer** slot, void** block, int32_t* used) {
-    if (!slot || !*slot || !block) {
-        return 0;
-    }
-    DBXdrBuffer* buffer = *slot;
-    if (!buffer->growable || buffer->failed) {
-        db_xdr_close(slot, nullptr);
-        return 0;
-    }
-    *block = buffer->start;
-    if (used) {
-        *used = static_cast<int32_t>(buffer->current - buffer->start);
-    }
-    delete buffer;
-    *slot = nullptr;
     return 1;
 }
 
@@ -125,9 +72,6 @@ int db_xdr_close(DBXdrBuffer** slot, int32_t* used) {
     }
     if (*slot && used) {
         *used = static_cast<int32_t>((*slot)->current - (*slot)->start);
-    }
-    if (*slot && (*slot)->growable) {
-        freemem((*slot)->start);
     }
     delete *slot;
     *slot = nullptr;

@@ -2,8 +2,7 @@
 // zero-terminated strings put into and got from a block. Every put and get
 // checks its bytes first and fails untouched. A caller-owned block never
 // grows: a put that does not fit fails, and so does every later put, so a
-// write that lost bytes cannot end as a success. A growable buffer owns its
-// block and enlarges it instead.
+// write that lost bytes cannot end as a success.
 #pragma once
 
 #include <cstdint>
@@ -12,19 +11,12 @@ struct DBXdrBuffer {
     unsigned char* start;
     unsigned char* end;
     unsigned char* current;
-    int failed;   // a put did not fit; every later put fails too
-    int growable; // the block is the buffer's own (getmem) and grows
+    int failed; // a put did not fit; every later put fails too
 };
 
 // 1 with a new buffer over the block, 0 for no data, a length of 0 or less, or no out pointer.
 int db_xdr_open(void* data, int32_t length, DBXdrBuffer** out);
-// 1 with a new buffer over a block of its own of initial bytes (at least 1), which grows as puts need.
-int db_xdr_open_growable(int32_t initial, DBXdrBuffer** out);
-// Hands a growable buffer's block (freemem) and its bytes used to the caller and frees the buffer; 1, or
-// 0 for no slot, a fixed buffer or one whose put failed (its block is then freed).
-int db_xdr_release(DBXdrBuffer** slot, void** block, int32_t* used);
-// Reports the bytes used (current - start) and frees the buffer record (not the data of a fixed
-// buffer; a growable buffer's own block goes with it); 1, 0 for no slot.
+// Reports the bytes used (current - start) and frees the buffer record, not the data; 1, 0 for no slot.
 int db_xdr_close(DBXdrBuffer** slot, int32_t* used);
 // The bytes between the buffer's position and its end.
 inline int64_t db_xdr_left(const DBXdrBuffer* buffer) {

@@ -944,9 +944,6 @@ int db_read_compiled_file_version(DBXdrBuffer* buffer) {
     return version;
 }
 
-// The kernel's global attribute of help-hint marking.
-constexpr int kHelpHintMarking = 4032;
-
 int dbkey_fix_translations(DBHandle key) {
     static const char* const op = "dbkey_fix_translations";
     if (!db_decode_key(key, nullptr)) {
@@ -955,8 +952,7 @@ int dbkey_fix_translations(DBHandle key) {
     }
     const std::string component = db_key_name(key) ? db_key_name(key) : "";
     // With the kernel's help-hint marking on, the first label is shown before the help text.
-    intptr_t marking = 0;
-    const bool mark = _ui_krn_global_inquire(kHelpHintMarking, &marking, 0) == 0 && marking != 0;
+    const bool mark = _ui_help_label_option() != 0;
     bool labelled = false;
     std::u16string label;
     for (int i = 0; i < db_num_values(key); ++i) {

@@ -386,7 +386,8 @@ int _ui_mgr_unmanage(const char* name) {
     int result = 0;
     int32_t style = 1;
     // A stacked dialog out of order is reported; it still leaves the stack, and the unmanage (and a
-    // destroy that follows it) goes on.
+    // destroy that follows it) goes on: failing here would fail the destroy for good, since off the
+    // stack such a dialog reads as blocked and every later unmanage would be refused the same way.
     const auto check_stack = [&]() {
         DBHandle top = DB_NULL_HANDLE;
         if (lists->current_blocking(&top) < 0) {

@@ -3,6 +3,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
+#include "coretools/text_origin.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/instances.h"
@@ -99,7 +100,7 @@ const char* AttrName(const char* class_name, int32_t id) {
 }
 
 bool AddRecord(DBHandle scratch, const ui_parse_node_t* node, const ui_attr_record_t& record,
-               ui_parse_context_t* context) {
+               ui_parse_context_t* context, std::string* label, bool* labelled) {
     const int32_t id = StoredId(record.id);
     switch (record.kind) {
     case UI_AK_INTEGER:
@@ -119,6 +120,10 @@ bool AddRecord(DBHandle scratch, const ui_parse_node_t* node, const ui_attr_reco
         }
         if (_ui_trans_display_ids() && id == kHelpText) {
             return true;
+        }
+        if (record.id == kLabel) {
+            *label = text;
+            *labelled = true;
         }
         const std::u16string value = Translated(key.empty() ? nullptr : key.c_str(), text, record.id);
         if (Put(scratch, id, DB_Wchar, value.c_str(), 1) == DB_NULL_HANDLE) {
@@ -170,7 +175,9 @@ bool AddRecord(DBHandle scratch, const ui_parse_node_t* node, const ui_attr_reco
     }
 }
 
-void FillScratch(DBHandle scratch, const ui_parse_node_t* node, ui_parse_context_t* context) {
+// Fills the scratch key; the untranslated text of its Label, when it has one, goes to label.
+void FillScratch(DBHandle scratch, const ui_parse_node_t* node, ui_parse_context_t* context,
+                 std::string* label, bool* labelled) {
     const auto* records = static_cast<const ui_attr_record_t*>(node->payload);
     if (ShowsIds(node, kItemHelpText)) {
         // Collects the display texts of the items of Labels.
@@ -179,9 +186,14 @@ void FillScratch(DBHandle scratch, const ui_parse_node_t* node, ui_parse_context
     }
     _ui_trans_note_name_arrays(records, node->count);
     for (int32_t i = 0; records && i < node->count; ++i) {
-        if (records[i].id != UI_ATTR_REFUSED) {
-            AddRecord(scratch, node, records[i], context);
+        if (records[i].id == UI_ATTR_REFUSED) {
+            continue;
         }
+        AddRecord(scratch, node, records[i], context, label, labelled);
+    }
+    // Help texts marked with their labels: the label as the resource gave it, before the help text.
+    if (*labelled && _ui_help_label_option() != 0 && _ui_krn_class_has_attr(node->class_name, kHelpText)) {
+        (void)_ui_trans_prefix_help_text(scratch, label->c_str());
     }
 }
 
@@ -466,7 +478,7 @@ DBHandle _ui_parser_build_device(const char* device, const char* parent, ui_pars
         _ui_msg_error(4, "%s - list is NULL", kOperation);
         return DB_NULL_HANDLE;
     }
-    if (load_translations || _ui_trans_display_ids()) {
+    if (load_translations || _ui_trans_display_ids() || text_origin_tracking_enabled()) {
         _ui_trans_load_for_resource(context, device);
     }
     DBHandle result = DB_NULL_HANDLE;
@@ -475,8 +487,15 @@ DBHandle _ui_parser_build_device(const char* device, const char* parent, ui_pars
             _ui_msg_error(4, "%s: NULL type name", kOperation);
             continue;
         }
-        if (node->type == UI_PT_MENU || node->kind == UI_PN_DUMMY_PHOLDER) {
+        if (node->type == UI_PT_MENU) {
             result = 0;
+            continue;
+        }
+        // A dummy placeholder layout makes no key: the one of a reference stands for nothing yet.
+        if (node->type == UI_PT_PHOLDER_DUMMY && node->kind != -1) {
+            if (node->kind == UI_PN_DUMMY_PHOLDER) {
+                result = 0;
+            }
             continue;
         }
         const int class_id = _ui_krn_class_id_by_name(reinterpret_cast<uintptr_t>(node->class_name));
@@ -496,7 +515,9 @@ DBHandle _ui_parser_build_device(const char* device, const char* parent, ui_pars
             // What changes the store from here to the new key is this making alone.
             const bool indexed = node->type != UI_PT_DIALOG && Names().current();
             const DBHandle scratch = NewScratch();
-            FillScratch(scratch, node, context);
+            std::string label;
+            bool labelled = false;
+            FillScratch(scratch, node, context, &label, &labelled);
             const char* c = node->class_name;
             bool make = true;
             if (node->type == UI_PT_DIALOG) {

@@ -34,8 +34,8 @@
 namespace {
 
 constexpr int32_t kPiece = 4096;
-// The first size of the block a compiled resource is written into; it grows as the record needs.
-constexpr int32_t kCompiledBlock = 65536;
+// The block a compiled resource is written into; a larger record fails to write.
+constexpr int32_t kCompiledBlock = 1048576;
 
 } // namespace
 
@@ -422,16 +422,16 @@ int WriteCompiledResourceFile(const char* path, void** block, int32_t* size) {
         includes.push_back(_ui_parse_include_name(context.get(), i));
     }
     int result = -1;
-    *block = nullptr;
+    *block = getmem_null(kCompiledBlock);
     DBXdrBuffer* buffer = nullptr;
-    if (db_xdr_open_growable(kCompiledBlock, &buffer) != 1) {
+    if (!*block || db_xdr_open(*block, kCompiledBlock, &buffer) != 1) {
         _ui_msg_error(4, "%s: Couldn't create XDR buffer", op);
     } else if (db_write_key_information_to_file(record, buffer, 1, placeholder ? 1 : 0, includes.data(),
                                                 static_cast<int32_t>(includes.size())) != 1) {
         _ui_msg_error(4, "%s: Error writing output file", op);
     } else {
         int32_t used = 0;
-        if (db_xdr_release(&buffer, block, &used) != 1) {
+        if (db_xdr_close(&buffer, &used) != 1) {
             _ui_msg_error(4, "%s: Could not close buffer", op);
         } else if (void* shrunk = relocmem(*block, used > 0 ? used : 1)) {
             *block = shrunk;

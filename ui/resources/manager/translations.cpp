@@ -18,6 +18,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 #include "ui/resources/manager/display_ids.h"
 #include "ui/resources/manager/message_refs.h"
 #include "ui/resources/manager/resource_files.h"
@@ -795,4 +796,10 @@ int _ui_trans_translate_strings(int file_count, const char* const* files, int co
     }
     _ui_trans_close();
     return 0;
+}
+
+int _ui_help_label_option() {
+    constexpr int kLabelMarking = 4032;
+    intptr_t marking = 0;
+    return _ui_krn_global_inquire(kLabelMarking, &marking, 0) == 0 && marking != 0 ? 1 : 0;
 }

@@ -91,3 +91,7 @@ int _ui_trans_load_for_resource(const ui_parse_context_t* context, const char* r
 // text (freemem) of its translation or of itself; the table is closed again. 0.
 int _ui_trans_translate_strings(int file_count, const char* const* files, int count,
                                 const char* const* contexts, const char* const* strings, char16_t** texts);
+
+// 1 while help texts carry the label prefix (the kernel's label-marking word, global attribute 4032,
+// is not 0), else 0.
+int _ui_help_label_option();

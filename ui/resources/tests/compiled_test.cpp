@@ -102,19 +102,6 @@ TEST(CompiledBuffer, KeepsItsBoundsAndWritesBigEndian) {
     EXPECT_EQ(db_xdr_put_string(ten.buffer, "123456789"), 1);
     EXPECT_EQ(ten.Written().size(), 10u);
 
-    // A growable buffer takes what a fixed one of its first size refuses, and hands its block on.
-    DBXdrBuffer* growing = nullptr;
-    ASSERT_EQ(db_xdr_open_growable(4, &growing), 1);
-    const std::string long_text(1000, 'x');
-    ASSERT_EQ(db_xdr_put_int32(growing, 7), 1);
-    ASSERT_EQ(db_xdr_put_string(growing, long_text.c_str()), 1);
-    void* grown = nullptr;
-    int32_t grown_size = 0;
-    ASSERT_EQ(db_xdr_release(&growing, &grown, &grown_size), 1);
-    EXPECT_EQ(grown_size, 1005);
-    EXPECT_EQ(std::string(static_cast<const char*>(grown) + 4), long_text);
-    freemem(grown);
-
     Block wide(16);
     ASSERT_EQ(db_xdr_put_wstring(wide.buffer, u"\u00dc"), 1);
     EXPECT_EQ(wide.Written(), (Bytes{0xC3, 0x9C, 0}));
@@ -133,13 +120,20 @@ TEST(CompiledBuffer, KeepsItsBoundsAndWritesBigEndian) {
     EXPECT_EQ(reader, nullptr);
 }
 
+// A keyclass of the Label class's values, made from a copy of its class key under the layout key.
+uint16_t LabelKeyclass(DBHandle layout) {
+    uint16_t keyclass = 0;
+    const DBHandle klass = _ui_krn_get_class_by_id(UI_CLASS_LABEL);
+    EXPECT_EQ(db_add_keyclass(db_copy_node(layout, "label", DB_DIRECT_KEY, klass), &keyclass), 1);
+    return keyclass;
+}
+
 // A classed key that holds its class's defaults: only what differs is written, in the record layout.
 TEST(CompiledFormat, ClassedKeyRecordHasItsExactBytes) {
     restest::World();
     const DBHandle klass = _ui_krn_get_class_by_id(UI_CLASS_LABEL);
     const DBHandle layout = Scratch("layout");
-    uint16_t keyclass = 0;
-    ASSERT_EQ(db_add_keyclass(db_copy_node(layout, "label", DB_DIRECT_KEY, klass), &keyclass), 1);
+    const uint16_t keyclass = LabelKeyclass(layout);
     const DBHandle parent = Scratch("classed");
     const DBHandle key = db_copy_node(parent, "d", keyclass, klass);
     ASSERT_NE(key, DB_NULL_HANDLE);
@@ -185,6 +179,66 @@ TEST(CompiledFormat, ClassedKeyRecordHasItsExactBytes) {
     EXPECT_NE(messages.find("db_count_diff_attr_in_key: Error count attr " + std::to_string(shared_name)),
               std::string::npos)
         << messages;
+    db_del_key(parent);
+    db_del_key(layout);
+}
+
+// An array with elements is written even when it equals the defaults, ResourceHints never, and a
+// keyclass whose value lives on the parent cannot be read either.
+TEST(CompiledFormat, ArraysWithElementsAreAlwaysWrittenAndResourceHintsNever) {
+    restest::World();
+    const DBHandle klass = _ui_krn_get_class_by_id(UI_CLASS_LABEL);
+    const DBHandle layout = Scratch("layout-arrays");
+    const uint16_t keyclass = LabelKeyclass(layout);
+    const DBHandle parent = Scratch("arrays");
+    const DBHandle key = db_copy_node(parent, "d", keyclass, klass);
+    const DBHandle same = db_copy_node(parent, "e", keyclass, klass);
+    ASSERT_NE(db_value_by_name(key, uiattr::kResourceHints), DB_NULL_HANDLE);
+    // A text array of the class other than the hints: its values are set alike in both keys.
+    int array = -1;
+    for (int i = 0; i < db_num_values(key) && array < 0; ++i) {
+        int name = 0;
+        int kind = 0;
+        const DBHandle value = db_value_by_index(key, i);
+        if (db_value_info_name(value, &name) && db_value_info_tsc(value, &kind, nullptr, nullptr) &&
+            kind == 0x103 && name != uiattr::kResourceHints) {
+            array = name;
+        }
+    }
+    ASSERT_GE(array, 0);
+    const char* items[] = {"p", "q"};
+    const char* hints[] = {"h"};
+    for (DBHandle k : {key, same}) {
+        ASSERT_EQ(db_modify_value_array_by_name(k, array, items, 2), 1);
+    }
+    ASSERT_EQ(db_modify_value_array_by_name(key, uiattr::kResourceHints, hints, 1), 1);
+    EXPECT_EQ(db_is_diff_attr(array, key, same), 1);
+    EXPECT_EQ(db_is_diff_attr(uiattr::kResourceHints, key, same), 0);
+    // Compared with a key of the very same values, the array still counts and the hints do not.
+    EXPECT_GE(db_count_diff_attr_in_key(same, same), 1);
+    EXPECT_EQ(db_count_diff_attr_in_key(key, same), db_count_diff_attr_in_key(same, same));
+
+    Block written(512);
+    ASSERT_EQ(db_write_key_information_to_file(key, written.buffer, 1, 0, nullptr, 0), 1);
+    const Bytes record = written.Written();
+    const Bytes tabs = Join({Be16(uint32_t(array)), Be32(2), {'p', 0, 'q', 0}});
+    EXPECT_NE(std::search(record.begin(), record.end(), tabs.begin(), tabs.end()), record.end());
+    const Bytes hint_id = Be16(uiattr::kResourceHints);
+    const Bytes after_count(record.begin() + 28, record.end());
+    EXPECT_EQ(std::search(after_count.begin(), after_count.end(), hint_id.begin(), hint_id.end()),
+              after_count.end());
+
+    // Read into a key of a keyclass that keeps one value on its parent: refused.
+    const uint16_t shared = db_duplicate_keyclass(keyclass);
+    const int32_t shared_name = uiattr::kVisible;
+    ASSERT_EQ(db_set_shared_values(shared, 1, &shared_name), 1);
+    const DBHandle sharing = db_add_key_by_handle(parent, "s", shared);
+    ASSERT_NE(sharing, DB_NULL_HANDLE);
+    DBXdrBuffer* reader = nullptr;
+    Bytes bytes = record;
+    ASSERT_EQ(db_xdr_open(bytes.data(), int32_t(bytes.size()), &reader), 1);
+    EXPECT_EQ(db_read_attr_information_from_file(reader, uiattr::kVisible, sharing, klass, 1), 0);
+    db_xdr_close(&reader, nullptr);
     db_del_key(parent);
     db_del_key(layout);
 }

@@ -7,6 +7,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/operations.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/device_manage.h"
 #include "ui/resources/manager/resource_files.h"
@@ -347,6 +348,34 @@ TEST(ResourceManager, BuilderGivesEachClassItsValues) {
         }
         EXPECT_EQ(_ui_msg_destroy_dialog_resource(built.resource), 0);
     }
+}
+
+// While help texts carry the label prefix, a component built from text shows its label as the
+// resource gave it in angle brackets before its help text, which a component without one gets.
+TEST(ResourceManager, TheLabelMarkingPutsTheLabelBeforeTheHelpText) {
+    restest::World();
+    const char* text = "(Dialog marked (Components (PushButton tip) (PushButton bare))"
+                       " (Resources (tip.Label \"Go\") (tip.HelpText \"Starts it\") (bare.Label \"Stop\")))";
+    ASSERT_EQ(_ui_krn_global_modify(4032, intptr_t(1), 0), 0);
+    ::testing::internal::CaptureStderr();
+    const DBHandle resource = _ui_mgr_preload_resource_from_string("marked", text, 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(_ui_krn_global_modify(4032, intptr_t(0), 0), 0);
+    ASSERT_NE(resource, DB_NULL_HANDLE) << messages;
+    const std::string dump = restest::DumpKeys(resource);
+    EXPECT_NE(dump.find("HelpText(25) Wchar \"<Go>Starts it\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("HelpText(25) Wchar \"<Stop>\""), std::string::npos) << dump;
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("marked"), 0);
+
+    // Without the marking the help texts are the resource's own.
+    ::testing::internal::CaptureStderr();
+    const DBHandle plain = _ui_mgr_preload_resource_from_string("marked", text, 0);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(plain, DB_NULL_HANDLE);
+    const std::string plain_dump = restest::DumpKeys(plain);
+    EXPECT_NE(plain_dump.find("HelpText(25) Wchar \"Starts it\""), std::string::npos) << plain_dump;
+    EXPECT_EQ(plain_dump.find("<Stop>"), std::string::npos) << plain_dump;
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("marked"), 0);
 }
 
 TEST(ResourceManager, ImageFilesComeFromTheSearchPathWithEitherExtension) {

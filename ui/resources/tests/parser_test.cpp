@@ -139,6 +139,20 @@ TEST_F(Parser, ReportsEachFaultWithItsLine) {
          "Missing definition for container 'nowhere'", 1},
         {"placeholder after the reference",
          "(Dialog d (Components (SubLayout later) (PHolder later)) (Resources))", true, "", 1},
+        {"placeholder before the reference",
+         "(Dialog d (Components (PHolder later) (SubLayout later)) (Resources))", false,
+         "Missing definition for container 'later'", 1},
+        {"a table naming a plain layout",
+         "(Dialog d (Components (Table tt)) (Resources))\n(DrawingAreaLayout tt (Components (Label x)) "
+         "(Resources))",
+         false, "Table name 'tt' does not refer to a Table component", 2},
+        {"a tab page naming a menu pane",
+         "(Dialog d (Components (Tab t e)) (Resources))\n(MenuPane e (Components (PushButton x)) "
+         "(Resources))",
+         false, "Dialog or MenuPane cannot be used like sublayout", 2},
+        {"a tab page naming a scrolled layout",
+         "(Dialog d (Components (Tab t e)) (Resources))\n(ScrLayout e (Components (Label x)) (Resources))",
+         false, "Dialog or MenuPane cannot be used like sublayout", 2},
         {"second reference to a layout",
          "(Dialog d (Components (SubLayout l) (SubLayout m)) (Resources))\n"
          "(Layout m (Components (SubLayout l)) (Resources))\n(Layout l (Components (Label x)) (Resources))",

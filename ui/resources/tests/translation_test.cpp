@@ -236,6 +236,25 @@ TEST_F(Translations, TableFromMessageIdsReportsWhatItCannotFill) {
     EXPECT_STREQ(_ui_trans_file_name(0), "(msg file)");
 }
 
+// With no language, no display ids and no origin tracking, no file is read and no text is translated,
+// and the lookups say nothing of it.
+TEST_F(Translations, WithoutALanguageNothingIsReadOrTranslated) {
+    ASSERT_GT(_ui_trans_entry_count(), 0);
+    const int language = lang_get_language();
+    lang_set_language(0);
+    (void)_ui_check_language();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_trans_start("lookups"), 0);
+    EXPECT_EQ(_ui_trans_entry_count(), 0);
+    EXPECT_EQ(_ui_trans_attr_text("l1.Label", "Name:", 2), nullptr);
+    EXPECT_EQ(_ui_trans_attr_text("nowhere.Label", "Surname", 2), nullptr);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    lang_set_language(language);
+    (void)_ui_check_language();
+    EXPECT_EQ(said.find("Searching for translation file"), std::string::npos) << said;
+    EXPECT_EQ(said.find("No translation for"), std::string::npos) << said;
+}
+
 // The toolkit's own translation folder follows the language at each load: a file there is found
 // without the search paths being made again.
 TEST_F(Translations, TheToolkitFolderOfTheCurrentLanguageIsSearched) {

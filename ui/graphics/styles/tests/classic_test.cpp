@@ -1,5 +1,6 @@
 // The classic look over a part property table: state fallbacks, compaction, glyph placement, the glow
 // ring, and its installation as the look that draws when there is no theme library.
+#include "ui/events/trail_files.h"
 #include "ui/graphics/images/tests/image_fixture.h"
 #include "ui/graphics/styles/props.h"
 #include "ui/graphics/styles/styles.h"
@@ -162,16 +163,19 @@ TEST_F(Install, WithoutAThemeLibraryTheStandardLookIsTheClassicLook) {
 namespace {
 
 std::vector<std::string> activated;
+std::string current = "Modern";
 int high_contrast = 0;
-const char* const kSchemes[] = {"Modern", "High Contrast Black", "My Scheme"};
+const char* const kSchemes[] = {"Modern", "High Contrast Black", "My Scheme", "Standard"};
 const ui_style_scheme_hooks kSchemeHooks = {
     [](int system) { return system != 0 ? high_contrast : 0; },
-    [] { return 3; },
+    [] { return 4; },
     [](int position) { return kSchemes[position]; },
     [](const char* name) {
         activated.emplace_back(name);
+        current = name;
         return 0;
     },
+    [] { return current.c_str(); },
 };
 
 class Schemes : public Install {
@@ -182,6 +186,7 @@ protected:
         _ui_style_install_looks();
         activated.clear();
         high_contrast = 0;
+        current = "Modern";
     }
     void TearDown() override {
         _ui_style_set_scheme_hooks(nullptr);
@@ -190,10 +195,15 @@ protected:
     }
 };
 
+// The system's high contrast brings back the system colours: "Standard" replaces another scheme, once.
 TEST_F(Schemes, HighContrastInstallsTheClassicLookUnderItsHighContrastName) {
     high_contrast = 1;
+    current = "Modern";
     ASSERT_EQ(_ui_style_init(6), 0);
     EXPECT_STREQ(_ui_style_name(0), "Windows Classic (High Contrast)");
+    EXPECT_EQ(activated, std::vector<std::string>{"Standard"});
+    ASSERT_EQ(_ui_style_init(5), 0);
+    EXPECT_EQ(activated, std::vector<std::string>{"Standard"});
 }
 
 TEST_F(Schemes, TheVisualStyleSwitchNamesASchemeActivatedUnderItsStoredSpelling) {
@@ -281,6 +291,27 @@ TEST_F(ClassicShapes, AFrameWithTransparentCornersCutsTheWindowsCornersAndKeepsI
     _ui_gfx_destroy_region(&region);
 
     EXPECT_EQ(t.look.part_region(t.look.data, t.look.part_map, 1, 0, &rect, &region), -1) << "no image";
+}
+
+// While a trail plays back with the style-images switch set, a part's background image is left out:
+// the part still answers, and the picture keeps what was there.
+TEST_F(ClassicShapes, DuringPlaybackWithTheSwitchSetABackgroundImageIsLeftOut) {
+    Add("solid red", 4, 4, 32, images_test::Solid(4, 4, 255, 0, 0));
+    Table t;
+    t.props[0].bg_image[0] = _ui_image_find("solid red");
+    const uiRect rect{10, 10, 20, 20};
+    ASSERT_EQ(t.look.draw_part(&gc_, t.look.data, t.look.part_map, 0, 0, 0, &rect, nullptr), 0);
+    EXPECT_EQ(At(Pixels(), 15, 15), 0xFF0000u);
+
+    setenv("UI_TRAIL_NO_STYLE_IMAGES", "1", 1);
+    ui_trail_hooks hooks{};
+    hooks.playback_active = [] { return 1; };
+    _ui_trail_set_hooks(&hooks);
+    Clear(0xFFFFFF);
+    EXPECT_EQ(t.look.draw_part(&gc_, t.look.data, t.look.part_map, 0, 0, 0, &rect, nullptr), 0);
+    EXPECT_EQ(At(Pixels(), 15, 15), 0xFFFFFFu);
+    _ui_trail_set_hooks(nullptr);
+    unsetenv("UI_TRAIL_NO_STYLE_IMAGES");
 }
 
 // CheckedDisabled without a background of its own fills with the ReadOnly colour, and only where the

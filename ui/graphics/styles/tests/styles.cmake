@@ -33,4 +33,4 @@ ulmar_test(NAME ui_styles_scaled_metrics_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/
   OWN_PROGRAM)
 # The touch switch is read once per program.
 ulmar_test(NAME ui_styles_touch_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/touch_test.cpp
-  LIBS ui_styles ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UI_TOUCH_DISPLAY=T OWN_PROGRAM)
+  LIBS ui_styles platform_win_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UI_TOUCH_DISPLAY=T OWN_PROGRAM)
