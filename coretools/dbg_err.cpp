@@ -237,6 +237,25 @@ void write_error_log(FatalState& state, const char* heading, const char* format,
     if (state.log == 0) {
         return;
     }
+    char buffer[1000];
+    if (format != nullptr) {
+        btk_vsnprintf(buffer, sizeof buffer, format, arguments);
+    }
+    if (const fatal_error_log_calls* layer = fatal_error_log_files != nullptr ? fatal_error_log_files() : nullptr) {
+        void* file = state.log_name.empty() ? nullptr
+                                            : layer->open(state.log_name.c_str(), state.first_write ? "w" : "a");
+        void* out = file != nullptr ? file : layer->error_stream();
+        layer->write(out, heading);
+        if (format != nullptr) {
+            layer->write(out, buffer);
+        }
+        layer->write(out, "\n");
+        if (file != nullptr) {
+            layer->close(file);
+            state.first_write = false;
+        }
+        return;
+    }
     std::FILE* file = nullptr;
     if (!state.log_name.empty()) {
         file = std::fopen(state.log_name.c_str(), state.first_write ? "w" : "a");
@@ -244,8 +263,6 @@ void write_error_log(FatalState& state, const char* heading, const char* format,
     std::FILE* out = file != nullptr ? file : stderr;
     std::fputs(heading, out);
     if (format != nullptr) {
-        char buffer[1000];
-        btk_vsnprintf(buffer, sizeof buffer, format, arguments);
         std::fputs(buffer, out);
     }
     std::fputs("\n", out);

@@ -48,4 +48,14 @@ void fatal_error_crash_set(int on);
 void fatal_error_veto_set(int (*veto)(const char* name));
 // Logging on or off, and the log file (empty or null: the error stream).
 void fatal_error_log_set(int on, const char* file_name);
+
+// The file layer, when the program has it, defines `fatal_error_log_files`: the fatal-error log is then
+// opened by its names (drive letters, versions) and written to its error stream; else through stdio.
+struct fatal_error_log_calls {
+    void* (*open)(const char* name, const char* mode); // null when the file cannot be opened
+    void (*write)(void* file, const char* text);
+    void (*close)(void* file);
+    void* (*error_stream)();
+};
+const fatal_error_log_calls* fatal_error_log_files() __attribute__((weak));
 }

@@ -297,6 +297,32 @@ extern "C" pfa* pfa_fopen_name(const char* name, const char* mode, int32_t versi
     return file;
 }
 
+namespace {
+
+void* OpenFatalLog(const char* name, const char* mode) {
+    return pfa_fopen_name(name, mode, 0);
+}
+void WriteFatalLog(void* file, const char* text) {
+    pfa_fputs(static_cast<pfa*>(file), text);
+}
+void CloseFatalLog(void* file) {
+    pfa* open = static_cast<pfa*>(file);
+    pfa_dispose(&open);
+}
+void* FatalLogErrorStream() {
+    return pfa_get_stderr();
+}
+
+constexpr fatal_error_log_calls kFatalLogCalls = {OpenFatalLog, WriteFatalLog, CloseFatalLog,
+                                                  FatalLogErrorStream};
+
+} // namespace
+
+// The reporter below this layer writes its fatal-error log through these.
+extern "C" const fatal_error_log_calls* fatal_error_log_files() {
+    return &kFatalLogCalls;
+}
+
 extern "C" pfa* pfa_fopen_name_auto(const char* name, const char* mode) {
     return pfa_fopen_name(name, mode, PFA_VERS_AUTO);
 }

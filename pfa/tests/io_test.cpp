@@ -1,5 +1,6 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "coretools/dbg_err.h"
 #include "coretools/notification.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_curdir.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 
@@ -331,6 +333,24 @@ TEST_F(IoTest, RelativeAndDriveRelativeDirectories) {
 }
 
 } // namespace
+
+// The fatal-error log is opened by this layer's names: a drive-letter path reaches the mapped folder
+// (stdio would take "C:" for a folder of the working directory).
+TEST(FatalLog, IsOpenedByTheFileLayersNames) {
+    const fs::path dir = fs::absolute("fatal_log");
+    fs::create_directories(dir);
+    const std::string log = "C:" + (dir / "fatal.log").string();
+    fatal_error_log_set(1, log.c_str());
+    fatal_error("f", "first %d", 1);
+    fatal_error("g", "second");
+    fatal_error_log_set(0, nullptr);
+    std::ifstream in(dir / "fatal.log");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A text file this layer opens with "w" starts with the UTF-8 mark.
+    EXPECT_EQ(text,
+              "\xEF\xBB\xBF\n*** FATAL ERROR in f : ***\n\tfirst 1\n\n*** FATAL ERROR in g : ***\n\tsecond\n");
+    EXPECT_FALSE(fs::exists("C:"));
+}
 
 TEST(LineReading, LinesLongerThanTheBufferComeInPieces) {
     const char* name = "lines.txt";
