@@ -291,8 +291,16 @@ bool FixedOnceManaged(int attribute) {
            attribute == uiattr::kFontStyle || attribute == uiattr::kFontSize || attribute == uiattr::kFontClass;
 }
 
+bool IsFontAttribute(int attribute) {
+    return attribute == uiattr::kFontName || attribute == uiattr::kFontStyle || attribute == uiattr::kFontSize ||
+           attribute == uiattr::kFontClass;
+}
+
 int Validate(DBHandle bar, int attribute, intptr_t value, int) {
-    if (FixedOnceManaged(attribute) && _ui_krn_is_managed(bar) == 1) {
+    // Another component's own bar (a text area's) is handed that component's new font: refusing it
+    // would refuse the owner's font change.
+    if (FixedOnceManaged(attribute) && _ui_krn_is_managed(bar) == 1 &&
+        !(IsFontAttribute(attribute) && _ui_krn_is_virtual(bar) == 1)) {
         _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s after managing ScrollBar: %s",
                       _ui_attr_name_text(bar, attribute), Path(bar));
         return -1;

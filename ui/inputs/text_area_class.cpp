@@ -5,7 +5,9 @@
 #include "ui/inputs/input_classes.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
@@ -366,20 +368,42 @@ int PostModify(DBHandle ta, int attribute) {
 
 namespace textarea {
 
+// An action run at once with data 1; in tutorial mode the trail shows it, so the area's own raise
+// would repeat it.
+void FireAtOnce(DBHandle ta, int action) {
+    if (_ui_trail_tutorial_mode() == 0) {
+        _ui_krn_callback_with_data(ta, action, 1);
+    }
+}
+
 void fire_pending_update(DBHandle ta) {
     if (Int(ta, uiattr::k_Changed) != 0) {
         Set(ta, uiattr::k_Changed, 0);
         if (_ui_trail_recording_on() != 0) {
             rebuild_values(ta);
         }
-        _ui_krn_callback(ta, UI_UPDATE_ACTION);
+        FireAtOnce(ta, UI_UPDATE_ACTION);
     }
 }
 
+// A new font or symbol set: the lines measured again and the caret placed as for a new text; a
+// one-row area grows or shrinks by the change of its line height.
 void font_changed(DBHandle ta) {
+    const int line_before = Int(ta, uiattr::k_ListItemHeight);
     rebuild_values(ta);
     slots::Resplit(ta, true);
+    slots::PlaceCaretForGravity(ta);
     recompute_caret(ta);
+    const int growth = Int(ta, uiattr::k_ListItemHeight) - line_before;
+    if (Int(ta, uiattr::kRows) == 1 && growth != 0 && line_before > 0 && slots::Managed(ta) &&
+        Int(ta, uiattr::k_Height) > 0) {
+        const int height = Int(ta, uiattr::k_Height) + growth;
+        Set(ta, uiattr::k_InitHeight, height);
+        Set(ta, uiattr::k_Height, height);
+        scroll_limits(ta);
+        _ui_krn_child_resized(db_parent_key(ta), ta);
+        return;
+    }
     slots::ResizeByContentsOrRelayout(ta);
 }
 
@@ -529,6 +553,10 @@ int InitInstance(DBHandle, DBHandle ta, const char*) {
     if (caret_record(ta) == nullptr) {
         _ui_attr_modify(ta, k_DependentData, intptr_t(new CaretRecord{}), 0);
     }
+    // The gaps follow the display's scale; the horizontal one half the touch display's extra too.
+    const int horizontal = _ui_scale_by_dpi(Int(ta, k_HorzSpacing));
+    Set(ta, k_HorzSpacing, (horizontal + _ui_touch_extra(horizontal)) / 2);
+    Set(ta, k_VertSpacing, _ui_scale_by_dpi(Int(ta, k_VertSpacing)));
     Set(ta, k_TextAreaFormat, Int(ta, kRichText));
     const bool from_markup = is_rich(ta) && Wide(ta, kRichValue)[0] != 0;
     Resplit(ta, true, !from_markup);
@@ -538,6 +566,8 @@ int InitInstance(DBHandle, DBHandle ta, const char*) {
     }
     scroll_limits(ta);
     set_selection(ta, 0, 0);
+    // Keys reach the trail only when the application marks KEY.
+    _ui_krn_set_trail_flag(ta, UI_KEY_ACTION, 0);
     return 0;
 }
 
@@ -595,8 +625,14 @@ int SetFocus(DBHandle ta) {
     return 0;
 }
 
+// Pending actions flushed before another component acts: the UPDATE of an edit and, while a trail
+// is recorded, the MOVE of a tracked caret, each at once.
 int ActionNotify(DBHandle ta) {
     fire_pending_update(ta);
+    if (Int(ta, k_Banding) != 0 && _ui_trail_recording_on() != 0) {
+        Set(ta, k_Banding, 0);
+        FireAtOnce(ta, UI_MOVE_ACTION);
+    }
     return 0;
 }
 
@@ -662,6 +698,7 @@ int GetMethods(DBHandle class_key, ui_creation_methods* creation, ui_inst_method
     methods->inquire_notify = InquireNotify;
     methods->validate = Validate;
     methods->get_size = get_size;
+    methods->draw_foreground = draw_foreground;
     methods->action_notify = ActionNotify;
     methods->unrealize = Unrealize;
     methods->get_nursery = GetNursery;

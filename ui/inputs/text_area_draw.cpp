@@ -963,6 +963,34 @@ int resize(DBHandle ta, int x, int y, int width, int height) {
     return 0;
 }
 
+// Into another context (an offscreen, a print): the shown scroll bars with their own drawing, then the
+// text as its view paints it, from the text view's corner.
+int draw_foreground(DBHandle ta, void* target, void* paint) {
+    ui_krn_rect area{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
+        return -1;
+    }
+    for (int index = 0; index < 2; ++index) {
+        const DBHandle bar = Bar(ta, index);
+        if (bar == DB_NULL_HANDLE || Int(bar, kVisible) == 0 || Int(bar, k_Width) <= 0 || Int(bar, k_Height) <= 0) {
+            continue;
+        }
+        ui_krn_rect at{area.x + Int(bar, k_X), area.y + Int(bar, k_Y), Int(bar, k_Width), Int(bar, k_Height)};
+        _ui_krn_draw_foreground(bar, &at, gc);
+    }
+    uiView* text = View(ta, 1);
+    if (text == nullptr || text->width <= 0 || text->height <= 0) {
+        return 0;
+    }
+    const int32_t from_x = gc->origin_x;
+    const int32_t from_y = gc->origin_y;
+    _ui_gfx_set_origin(gc, -(from_x + area.x + text->x), -(from_y + area.y + text->y));
+    PaintText(text, gc);
+    _ui_gfx_set_origin(gc, -from_x, -from_y);
+    return 0;
+}
+
 int get_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum) {
     rebuild_values(ta);
     // A rich text's lines stand as they are: splitting Value would lose their formats.

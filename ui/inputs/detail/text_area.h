@@ -134,6 +134,7 @@ struct EditView {
 };
 void set_edit_view(const EditView* before);
 void redraw(DBHandle ta, int flags);
+int draw_foreground(DBHandle ta, void* target, void* paint);
 // The caret's box in the text view (for the input method's window), width and height 0 without a
 // caret record.
 void caret_box(DBHandle ta, int32_t* x, int32_t* y, int32_t* width, int32_t* height);

@@ -19,6 +19,7 @@
 #include "ui/inputs/detail/text_area.h"
 #include "ui/inputs/text_area_change_list.h"
 #include "ui/inputs/text_area_format.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -70,6 +71,7 @@ enum : int {
     kGetLineCount = 2097,
     kGetLineLength = 2099,
     kFindReplaceText = 2118,
+    kSetFont = 2121,
     kUndo = 2126,
     kRedo = 2127,
     kInsertKey = 2173,
@@ -182,6 +184,26 @@ TEST_F(TextAreas, ValueIsSplitIntoLinesAtEachLineBreak) {
         }
         ui_testing::destroy_device(device);
     }
+}
+
+// A shown area takes a new font (its scroll bars with it); a bigger one makes a one-row area taller
+// by the change of its line height and puts the caret where a new text puts it. Keys reach the trail
+// only when the application marks KEY.
+TEST_F(TextAreas, AOneRowAreaGrowsWithItsFontAndKeysAreNotTrailedByDefault) {
+    ASSERT_EQ(Create("(text.Rows 1) (text.Value \"abc\") (text.FontName \"DejaVu Sans\")"), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_krn_get_trail_flag(Text(), UI_KEY_ACTION), 0);
+    ASSERT_EQ(Op(kSetSelectionPosition, 2, 2), 0);
+    const int height = Int(uiattr::k_Height);
+    const int line = Int(uiattr::k_ListItemHeight);
+    const double size = 20.0;
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kFontSize, &size, 0), 0);
+    ASSERT_EQ(Op(kSetFont, "DejaVu Sans", 0, 20.0), 0);
+    ui_testing::run_until_idle();
+    const int grown = Int(uiattr::k_ListItemHeight) - line;
+    ASSERT_GT(grown, 0);
+    EXPECT_EQ(Int(uiattr::k_Height), height + grown);
+    EXPECT_EQ(Selection(), std::make_pair(0, 0));
 }
 
 TEST_F(TextAreas, ALongValueIsKeptAndCutOnlyByANewMaxLen) {
