@@ -392,6 +392,14 @@ TEST_F(TextAreas, ReplaceAllReplacesEveryMatchAndCountsThem) {
     ASSERT_EQ(Op(kFindReplaceText, u"o", u"", 1, 1, &count), 0);
     EXPECT_EQ(count, 1) << "find only";
     EXPECT_EQ(Value(), u"cow cow\ncow dog");
+    ui_testing::destroy_device(device);
+    // Replacements cut at MaxLen as typing would cut them; each next match is found where the cut
+    // ones left it.
+    ASSERT_EQ(Create("(text.MaxLen 7)"), 0);
+    SetValue(u"X-X-X");
+    ASSERT_EQ(Op(kFindReplaceText, u"X", u"abc", 1, 8, &count), 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(Value(), u"abc-a-a");
 }
 
 // Caseless finding folds case by the full Unicode rules, and a match never starts inside a token:
