@@ -573,12 +573,14 @@ int InitInstance(DBHandle, DBHandle ta, const char*) {
 
 int Unmanage(DBHandle ta) {
     Set(ta, k_TextAreaCanDraw, 0);
+    release_grab(ta);
     release_hidden_pointer(ta);
     return super.unmanage != nullptr ? super.unmanage(ta) : 0;
 }
 
 int Destroy(DBHandle ta, intptr_t word) {
     stop_timers(ta);
+    release_grab(ta);
     release_hidden_pointer(ta);
     unrealize(ta);
     value_component::drop_cursor(ta);
@@ -652,6 +654,7 @@ int GetNursery(DBHandle ta, DBHandle, void** nursery) {
 
 int Unrealize(DBHandle ta) {
     Set(ta, k_TextAreaCanDraw, 0);
+    release_grab(ta);
     release_hidden_pointer(ta);
     return unrealize(ta);
 }

@@ -209,6 +209,8 @@ int text_input(DBHandle ta, const std::u16string& text);
 // the key and the pointer over the text view hides until it next moves. Unmanaging shows it again.
 void hide_pointer_while_typing(DBHandle ta);
 void release_hidden_pointer(DBHandle ta);
+// A pointer grab of the text view let go (unmanaged, unrealized or destroyed).
+void release_grab(DBHandle ta);
 // The caret hidden (its timer stopped) or shown again (blinking while the focus stays).
 void show_caret(DBHandle ta, bool show);
 // The position under a point of the text view, the row held to the visible rows.

@@ -1209,6 +1209,38 @@ TEST_F(TextAreas, DraggingBelowTheViewScrollsARowEach50Ms) {
     EXPECT_EQ(Int(uiattr::k_CaretPos), 0) << "the release ended the drag";
 }
 
+// A press grabs the pointer for the text view; the release lets it go, and so does unmanaging the
+// area while the button is still down.
+TEST_F(TextAreas, APressGrabsThePointerUntilTheReleaseOrTheAreaGoes) {
+    for (const bool unmanage : {false, true}) {
+        SCOPED_TRACE(unmanage);
+        ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+        SetValue(u"some text");
+        ui_testing::run_until_idle();
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(ui_testing::point_of(Text(), &x, &y));
+        win::test::mouse_press(MouseButton::left, x, y);
+        ui_testing::run_until_idle();
+        void** parts = nullptr;
+        ASSERT_GE(_ui_attr_retrieve(Text(), uiattr::k_ClassParts, &parts), 0);
+        ASSERT_NE(parts, nullptr);
+        EXPECT_EQ(_ui_view_get_grab(), static_cast<uiView*>(parts[1]));
+        if (unmanage) {
+            ASSERT_EQ(_ui_krn_unmanage(Text()), 1);
+        } else {
+            win::test::mouse_release(MouseButton::left, x, y);
+        }
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_view_get_grab(), nullptr);
+        if (unmanage) {
+            win::test::mouse_release(MouseButton::left, x, y);
+            ui_testing::run_until_idle();
+        }
+        ui_testing::destroy_device(device);
+    }
+}
+
 TEST_F(TextAreas, TheCaretBlinksWhileTheFocusStays) {
     ASSERT_EQ(Create(""), 0);
     ui_testing::run_until_idle();
