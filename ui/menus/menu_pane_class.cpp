@@ -596,12 +596,13 @@ int DoOperation(DBHandle pane, int operation, ui_krn_args* args) {
         if (rect == nullptr) {
             return -1;
         }
+        // Sent as the two operations, so that an embedded pane is placed as its container places it.
         int status = 0;
         if (rect->x != menu_pane::kUnplaced && rect->y != menu_pane::kUnplaced) {
-            status = menu_pane::SetPosition(pane, rect->x, rect->y, 1);
+            status = _ui_krn_do_operation_v(pane, kSetComponentPosOp, rect->x, rect->y);
         }
         if (rect->width > 0 && rect->height > 0) {
-            status = menu_pane::SetComponentSize(pane, rect->width, rect->height);
+            status = _ui_krn_do_operation_v(pane, kSetComponentSizeOp, rect->width, rect->height);
         }
         return status;
     }

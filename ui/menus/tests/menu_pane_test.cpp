@@ -24,6 +24,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/operations.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -1745,6 +1746,30 @@ TEST_F(MenuPanes, AnEmptyLabelInThePaneIsAsLargeAsTheCheckMark) {
 }
 
 } // namespace
+
+// set_component_rect places an embedded pane as set_component_pos does, answering as it answers:
+// through the kernel, as for any child of its container.
+TEST_F(MenuPanes, ARectangleSetOnAnEmbeddedPaneMovesItAsAPositionDoes) {
+    std::vector<std::vector<int>> placed;
+    for (const int operation : {2157, 2297}) {
+        device = "m" + std::to_string(++made);
+        const std::string text = "(Dialog " + device + " (Components (Menu inner)) (Resources (.Label \"Embedded\")" +
+                                 " (.Layout (Grid (Rows 1) (Cols 1) inner))))" +
+                                 " (MenuPane inner (Components (PushButton one)) (Resources (one.Label \"One\")))";
+        ASSERT_EQ(ui_testing::create_device(device, text), 0);
+        ui_testing::run_until_idle();
+        const DBHandle pane = _ui_krn_find_menu(C(device.c_str()), "inner");
+        ASSERT_TRUE(menu_pane::Embedded(pane));
+        const ui_krn_rect rect{7, 9, -1, -1};
+        const int answer = operation == 2157 ? _ui_krn_do_operation_v(pane, 2157, 7, 9)
+                                             : _ui_krn_do_operation_v(pane, 2297, &rect);
+        ui_testing::run_until_idle();
+        placed.push_back({answer, _ui_attr_retrieve_int(pane, uiattr::k_X), _ui_attr_retrieve_int(pane, uiattr::k_Y),
+                          _ui_attr_retrieve_int(pane, uiattr::kHorzOffset)});
+        ui_testing::destroy_device(device);
+    }
+    EXPECT_EQ(placed[1], placed[0]);
+}
 
 // An embedded pane's view covers its whole rectangle, so a decorated pane's frame is inside it, and its
 // items sit at their place in the pane.
