@@ -221,21 +221,10 @@ int InitInstance(DBHandle, DBHandle pane, const char*) {
     return 0;
 }
 
-// Loaded ahead so that the first posting does not wait on the image search.
-// The pane counts itself among the users of its symbol images, so that it can let them go.
-void SymbolImageUsers(DBHandle pane, bool take) {
-    const auto* const* symbols = static_cast<const char* const*>(_ui_attr_retrieve_ptr(pane, uiattr::kSymbolImages));
-    const int count = _ui_attr_count(pane, uiattr::kSymbolImages);
-    for (int i = 0; symbols != nullptr && i < count; ++i) {
-        if (symbols[i] != nullptr && symbols[i][0] != '\0') {
-            take ? (void)_ui_image_add_user(symbols[i]) : (void)_ui_image_drop_user(symbols[i]);
-        }
-    }
-}
-
 int CreateInstance(DBHandle pane) {
+    // Loaded ahead so that the first posting does not wait on the image search; the pane counts
+    // itself among their users, so that it can let them go.
     push_button::LoadImageUsers(pane, {uiattr::kCursor}, {uiattr::kBitmap});
-    SymbolImageUsers(pane, true);
     menu_pane::SetRectangle(pane, menu_pane::kUnplaced, menu_pane::kUnplaced, 0, 0);
     return 0;
 }
@@ -459,7 +448,7 @@ int Destroy(DBHandle pane, intptr_t word) {
         }
         menu_pane::Unrealize(pane);
     }
-    SymbolImageUsers(pane, false);
+    push_button::DropSymbolImages(pane);
     push_button::DropImages(pane, {uiattr::kBitmap, uiattr::kCursor});
     return super.destroy != nullptr ? super.destroy(pane, word) : 0;
 }
