@@ -26,7 +26,10 @@
 #include "ui/kernel/operations.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/kernel/focus.h"
+#include "ui/native/routing.h"
 #include "ui/native/views.h"
+#include "ui/native/window.h"
 
 #include <iterator>
 
@@ -672,6 +675,84 @@ int DoOperation(DBHandle pane, int operation, ui_krn_args* args) {
     }
 }
 
+// The native focus of a posted pane: its window becomes the active one, its outer view takes the keys.
+void NativeFocus(DBHandle pane) {
+    const menu_pane::Parts* parts = menu_pane::PartsOf(pane);
+    if (menu_pane::Embedded(pane) || parts == nullptr || parts->outer == nullptr || parts->outer->window == nullptr) {
+        return;
+    }
+    // A popup window is not made the active one by the window system: it takes the keyboard focus.
+    _uint_window_activate(parts->outer->window);
+    _uint_window_set_focus(parts->outer->window);
+    _ui_view_set_focus(parts->outer);
+}
+
+bool LivesIn(DBHandle component, DBHandle pane) {
+    for (DBHandle at = component; at != DB_NULL_HANDLE; at = db_parent_key(at)) {
+        if (at == pane) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FirstItemIsLayout(DBHandle pane) {
+    const std::vector<DBHandle> items = menu_pane::Items(pane);
+    return !items.empty() && menu_pane::ClassOf(items.front()) == UI_CLASS_LAYOUT;
+}
+
+// A pane led by a Layout takes the keys for the focus inside it, or for the Layout.
+int SetFocusSlot(DBHandle pane) {
+    if (!menu_pane::Realized(pane) || !FirstItemIsLayout(pane)) {
+        return 0;
+    }
+    NativeFocus(pane);
+    const DBHandle focus = _ui_get_focus_component();
+    return _ui_krn_set_focus(focus != DB_NULL_HANDLE && focus != pane && LivesIn(focus, pane)
+                                 ? focus
+                                 : menu_pane::Items(pane).front());
+}
+
+// A focus key from an item: the items in turn, backwards for Left and Up, until one takes the focus;
+// only a pane that is its own popup ancestor wraps round.
+int MoveFocusSlot(DBHandle pane, DBHandle from, int key) {
+    if (key == 0) {
+        return -1;
+    }
+    if (menu_pane::Realized(pane) && !menu_pane::Embedded(pane) && menu_pane::IsGallery(pane) &&
+        !LivesIn(_ui_get_focus_component(), pane)) {
+        NativeFocus(pane);
+    }
+    const std::vector<DBHandle> items = menu_pane::Items(pane);
+    const int count = int(items.size());
+    int start = -1;
+    for (int i = 0; i < count; ++i) {
+        if (items[size_t(i)] == from) {
+            start = i;
+        }
+    }
+    if (count == 0 || start < 0) {
+        return -1;
+    }
+    const uint32_t kind = (uint32_t(key) >> 16) & 0xFF;
+    const int step = kind == 4 || kind == 6 ? -1 : 1;
+    const bool wraps = DBHandle(uint32_t(Int(pane, uiattr::k_PopupAncestor))) == pane;
+    for (int i = start + step;; i += step) {
+        if (i < 0 || i >= count) {
+            if (!wraps) {
+                return -1;
+            }
+            i = i < 0 ? count - 1 : 0;
+        }
+        if (i == start) {
+            return -1;
+        }
+        if (_ui_krn_call_move_focus(items[size_t(i)], from, key) == 0) {
+            return 0;
+        }
+    }
+}
+
 int UnmanageSlot(DBHandle pane) {
     return menu_pane::Unmanage(pane);
 }
@@ -711,6 +792,8 @@ int _ui_menu_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_meth
     methods->destroy = Destroy;
     methods->resize = ResizeSlot;
     methods->accelerator = menu_pane::AcceleratorSlot;
+    methods->set_focus = SetFocusSlot;
+    methods->move_focus = MoveFocusSlot;
     methods->get_size = GetSize;
     methods->mousewheel = MouseWheel;
     methods->get_nursery = GetNursery;

@@ -503,6 +503,31 @@ TEST_F(MenuPanes, AComponentThatIsNoMenuItemMakesThePaneAGallery) {
     }
 }
 
+// A posted pane led by a Layout keeps the keyboard focus in its window when it is given the focus;
+// a focus move without a key is refused.
+TEST_F(MenuPanes, APaneLedByALayoutTakesTheFocusIntoItsWindow) {
+    device = "m" + std::to_string(++made);
+    const std::string text = "(Dialog " + device + " (Components (PushButton start))" +
+                             " (Resources (start.Label \"Start\") (.Layout (Grid (Rows 1) (Cols 1) start))))" +
+                             " (MenuPane ctx (Components (SubLayout box) (PushButton go)) (Resources (go.Label \"Go\")))" +
+                             " (Layout box (Components (PushButton p)) (Resources (p.Label \"P\")" +
+                             " (.Layout (Grid (Rows 1) (Cols 1) p))))";
+    ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Post(), 0);
+    ASSERT_TRUE(Posted());
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(Pane());
+    ASSERT_NE(methods->set_focus, nullptr);
+    ASSERT_NE(methods->move_focus, nullptr);
+    EXPECT_EQ(methods->set_focus(Pane()), 0);
+    ui_testing::run_until_idle();
+    uiView* focused = _ui_view_get_focus();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(_ui_view_root_window(focused), Window());
+    EXPECT_EQ(methods->move_focus(Pane(), C("go"), 0), -1) << "no key";
+    ui_testing::destroy_device(device);
+}
+
 TEST_F(MenuPanes, ThePaneTellsItsWatcherOnceWhenItsSensitivityChanges) {
     Create("(Separator a) (PushButton go)", "(go.Label \"Go\")");
     ASSERT_EQ(Post(), 0);
