@@ -26,6 +26,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/global_flags.h"
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
@@ -581,6 +582,40 @@ int Close(DBHandle button, int notify) {
     return result;
 }
 
+bool Within(DBHandle component, DBHandle ancestor) {
+    for (DBHandle at = component; at != DB_NULL_HANDLE; at = db_parent_key(at)) {
+        if (at == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The focus back where it was before the post: the recorded item, else the focus target within the
+// button's parent, else its device's.
+void RestoreFocus(DBHandle button) {
+    const auto item = DBHandle(uint32_t(Int(button, uiattr::k_FocusItem)));
+    DBHandle target = Valid(item) && item != button && _ui_krn_is_focusable(item) == 1 ? item : DB_NULL_HANDLE;
+    if (target == DB_NULL_HANDLE) {
+        target = _ui_krn_get_focus_target_in_parent(button);
+    }
+    if (target == DB_NULL_HANDLE) {
+        target = _ui_krn_get_focus_target(_ui_krn_get_device(button));
+    }
+    if (target != DB_NULL_HANDLE) {
+        _ui_krn_set_focus(target);
+    }
+}
+
+// The popup the button lies in shows the button's new look.
+void RepaintEnclosingPopup(DBHandle button) {
+    const auto popup = DBHandle(uint32_t(Int(button, uiattr::k_PopupAncestor)));
+    if (const menu_pane::Parts* parts = Valid(popup) ? menu_pane::PartsOf(popup) : nullptr;
+        parts != nullptr && parts->outer != nullptr) {
+        _ui_view_invalidate(parts->outer, nullptr);
+    }
+}
+
 int Unpost(DBHandle button, DBHandle menu) {
     if (menu == DB_NULL_HANDLE) {
         return 0;
@@ -591,8 +626,16 @@ int Unpost(DBHandle button, DBHandle menu) {
         return 0;
     }
     const bool in_menu = InMenu(button);
-    const bool restore = _ui_get_popup_autoclose() != 0 && HasFocus(button) &&
-                         _ui_krn_accepts_keyboard_input(button) != 1;
+    // The focus after the close: a focus inside the button's gallery is restored when the button
+    // takes no keys, and so is the focus of a button that takes none.
+    bool restore = false;
+    if (_ui_get_popup_autoclose() != 0 && _ui_krn_accepts_keyboard_input(button) != 1) {
+        // The keys may have gone to an entry's view without its window taking the focus.
+        const uiView* keys_view = _ui_view_get_focus();
+        restore = HasFocus(button) ||
+                  (menu_pane::IsGallery(menu) && (Within(_ui_get_focus_component(), menu) ||
+                                                  (keys_view != nullptr && Within(keys_view->component, menu))));
+    }
     if (_ui_krn_do_operation_v(menu, kMenuCloseOp) == -1) {
         Set(button, uiattr::k_FocusItem, intptr_t(DB_NULL_HANDLE));
         return -1;
@@ -603,11 +646,17 @@ int Unpost(DBHandle button, DBHandle menu) {
         redraw = true;
     }
     Set(button, uiattr::kAllowMouseWheel, 0);
-    if (restore) {
-        const auto item = DBHandle(uint32_t(Int(button, uiattr::k_FocusItem)));
-        if (Valid(item) && item != button && _ui_krn_is_focusable(item) == 1) {
-            _ui_krn_set_focus(item);
-        }
+    if (in_menu) {
+        RepaintEnclosingPopup(button);
+    }
+    if (!Quiet() && Int(button, k_InCallback) == 0 && ui_global_flag_b_get() != 0) {
+        _ui_krn_callback_with_data(button, UI_COLLAPSE_ACTION, 1);
+    }
+    if (restore && Valid(button)) {
+        RestoreFocus(button);
+    }
+    if (!Valid(button)) {
+        return 0;
     }
     Set(button, k_InCallback, 0);
     if (redraw) {
