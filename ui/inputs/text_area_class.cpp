@@ -571,6 +571,37 @@ int InitInstance(DBHandle, DBHandle ta, const char*) {
     return 0;
 }
 
+// A new look: repainted; with the look changed (2) the frame's margins are read again, and a change
+// of them grows or shrinks the area by the difference.
+int RefreshColors(DBHandle ta, int flags) {
+    if ((flags & (4 | 8)) != 0 || View(ta, 0) == nullptr) {
+        return 0;
+    }
+    redraw(ta, kRelayoutLook | kPaintText);
+    if ((flags & 2) == 0) {
+        return 0;
+    }
+    const int old[4] = {Int(ta, k_LeftDecorDim), Int(ta, k_TopDecorDim), Int(ta, k_RightDecorDim),
+                        Int(ta, k_BottomDecorDim)};
+    ReadDecoration(ta);
+    const int now[4] = {Int(ta, k_LeftDecorDim), Int(ta, k_TopDecorDim), Int(ta, k_RightDecorDim),
+                        Int(ta, k_BottomDecorDim)};
+    if (std::equal(old, old + 4, now)) {
+        return 0;
+    }
+    const int width = Int(ta, k_Width) + (now[0] + now[2]) - (old[0] + old[2]);
+    const int height = Int(ta, k_Height) + (now[1] + now[3]) - (old[1] + old[3]);
+    Set(ta, k_Width, width);
+    Set(ta, k_Height, height);
+    _ui_krn_child_changed(ta);
+    if (Int(ta, k_Width) == width && Int(ta, k_Height) == height) {
+        // The parent kept the new size: it places the area again at it.
+        Set(ta, k_Resized, 0);
+        _ui_krn_child_resize(ta, nullptr);
+    }
+    return 0;
+}
+
 int Unmanage(DBHandle ta) {
     Set(ta, k_TextAreaCanDraw, 0);
     release_grab(ta);
@@ -702,6 +733,7 @@ int GetMethods(DBHandle class_key, ui_creation_methods* creation, ui_inst_method
     methods->validate = Validate;
     methods->get_size = get_size;
     methods->draw_foreground = draw_foreground;
+    methods->refresh_colors = RefreshColors;
     methods->action_notify = ActionNotify;
     methods->unrealize = Unrealize;
     methods->get_nursery = GetNursery;

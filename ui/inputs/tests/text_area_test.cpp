@@ -206,6 +206,22 @@ TEST_F(TextAreas, AOneRowAreaGrowsWithItsFontAndKeysAreNotTrailedByDefault) {
     EXPECT_EQ(Selection(), std::make_pair(0, 0));
 }
 
+// A changed look gives the frame new margins: the area's size follows their difference.
+TEST_F(TextAreas, ANewLookResizesTheAreaByItsFramesMargins) {
+    ASSERT_EQ(Create(""), 0);
+    ui_testing::run_until_idle();
+    const int left = Int(uiattr::k_LeftDecorDim);
+    const int right = Int(uiattr::k_RightDecorDim);
+    ASSERT_GT(left + right, 0) << "a decorated area has a frame";
+    const int width = Int(uiattr::k_Width);
+    // The look changes under the area: the style no longer frames it.
+    _ui_attr_modify(Text(), uiattr::kDecorated, 0, 0);
+    _ui_krn_refresh_colors(Text(), 2);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(uiattr::k_LeftDecorDim), 0);
+    EXPECT_EQ(Int(uiattr::k_Width), width - left - right);
+}
+
 TEST_F(TextAreas, ALongValueIsKeptAndCutOnlyByANewMaxLen) {
     ASSERT_EQ(Create(""), 0);
     const std::u16string forty(40, u'x');
