@@ -602,6 +602,11 @@ int RefreshColors(DBHandle ta, int flags) {
     return 0;
 }
 
+int DrawBackground(DBHandle ta, DBHandle child, const ui_krn_rect* area, void* region, const ui_krn_point* offset,
+                   void* paint) {
+    return draw_background(ta, child, area, region, offset, paint, super);
+}
+
 int Unmanage(DBHandle ta) {
     Set(ta, k_TextAreaCanDraw, 0);
     release_grab(ta);
@@ -734,6 +739,7 @@ int GetMethods(DBHandle class_key, ui_creation_methods* creation, ui_inst_method
     methods->get_size = get_size;
     methods->draw_foreground = draw_foreground;
     methods->refresh_colors = RefreshColors;
+    methods->draw_background = DrawBackground;
     methods->action_notify = ActionNotify;
     methods->unrealize = Unrealize;
     methods->get_nursery = GetNursery;

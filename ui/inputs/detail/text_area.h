@@ -135,6 +135,8 @@ struct EditView {
 void set_edit_view(const EditView* before);
 void redraw(DBHandle ta, int flags);
 int draw_foreground(DBHandle ta, void* target, void* paint);
+int draw_background(DBHandle ta, DBHandle child, const ui_krn_rect* area, void* region, const ui_krn_point* offset,
+                    void* paint, const ui_inst_methods& super);
 // The caret's box in the text view (for the input method's window), width and height 0 without a
 // caret record.
 void caret_box(DBHandle ta, int32_t* x, int32_t* y, int32_t* width, int32_t* height);

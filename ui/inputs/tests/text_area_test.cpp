@@ -8,6 +8,8 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/bind.h"
 #include "platform/win/input.h"
+#include "platform/win/gdi.h"
+#include "ui/graphics/draw/gc.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/events/desktop_services.h"
@@ -220,6 +222,36 @@ TEST_F(TextAreas, ANewLookResizesTheAreaByItsFramesMargins) {
     ui_testing::run_until_idle();
     EXPECT_EQ(Int(uiattr::k_LeftDecorDim), 0);
     EXPECT_EQ(Int(uiattr::k_Width), width - left - right);
+}
+
+// The background the area draws for a context: its frame, and inside it the text rectangle filled.
+TEST_F(TextAreas, TheBackgroundIsTheFrameAroundTheFilledTextRectangle) {
+    ASSERT_EQ(Create(""), 0);
+    ui_testing::run_until_idle();
+    const int left = Int(uiattr::k_LeftDecorDim);
+    const int top = Int(uiattr::k_TopDecorDim);
+    ASSERT_GT(left, 0);
+    ASSERT_GT(top, 0);
+    const int width = Int(uiattr::k_Width);
+    const int height = Int(uiattr::k_Height);
+    const win::Hdc desktop = win::GetDC(nullptr);
+    uiGC screen{};
+    uiGC offscreen{};
+    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width + 10, height + 10, &offscreen), 0);
+    _ui_gfx_set_foreground(&offscreen, 0x1000000 | 0x00FF00);
+    _ui_gfx_fill_rect(&offscreen, nullptr, 0, 0, width + 10, height + 10);
+    const ui_krn_point origin{5, 5};
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(Text());
+    ASSERT_NE(methods->draw_background, nullptr);
+    EXPECT_EQ(methods->draw_background(Text(), DB_NULL_HANDLE, nullptr, nullptr, &origin, &offscreen), 0);
+    const auto Pixel = [&](int x, int y) { return win::GetPixel(offscreen.dc, x, y) & 0xFFFFFF; };
+    const uint32_t green = Pixel(1, 1);
+    EXPECT_NE(Pixel(5, 5), green) << "the frame's corner";
+    EXPECT_NE(Pixel(5 + left + 2, 5 + top + 2), green) << "the text rectangle";
+    EXPECT_NE(Pixel(5 + left + 2, 5 + top + 2), Pixel(5, 5)) << "the frame is not the text's fill";
+    _ui_gfx_destroy_offscreen_gc(&offscreen);
+    win::ReleaseDC(nullptr, desktop);
 }
 
 TEST_F(TextAreas, ALongValueIsKeptAndCutOnlyByANewMaxLen) {
