@@ -26,6 +26,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
+#include "ui/native/routing.h"
 #include "ui/kernel/global_flags.h"
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/instances.h"
@@ -607,6 +608,20 @@ void RestoreFocus(DBHandle button) {
     }
 }
 
+// The keys back on the button's own view (the class has no set_focus of its own), its dialog made
+// the active one when the button is in no popup; then the focus returns as after a callback.
+void GiveFocusBack(DBHandle button) {
+    _ui_record_device_focus(button);
+    if (_ui_krn_in_popup(button) != 1) {
+        constexpr int kActivateDialogOp = 2010;
+        _ui_krn_do_operation_v(_ui_krn_get_device_value(button), kActivateDialogOp);
+    }
+    if (uiView* view = push_button::ViewOf(button); view != nullptr) {
+        _ui_view_set_focus(view);
+    }
+    _ui_krn_revert_focus(button);
+}
+
 // The popup the button lies in shows the button's new look.
 void RepaintEnclosingPopup(DBHandle button) {
     const auto popup = DBHandle(uint32_t(Int(button, uiattr::k_PopupAncestor)));
@@ -626,15 +641,19 @@ int Unpost(DBHandle button, DBHandle menu) {
         return 0;
     }
     const bool in_menu = InMenu(button);
-    // The focus after the close: a focus inside the button's gallery is restored when the button
-    // takes no keys, and so is the focus of a button that takes none.
+    // The focus after the close: a focus inside the button's gallery comes back to the button when
+    // it takes keys, else is restored; so is the focus of a button that takes none.
     bool restore = false;
-    if (_ui_get_popup_autoclose() != 0 && _ui_krn_accepts_keyboard_input(button) != 1) {
+    bool give_back = false;
+    if (_ui_get_popup_autoclose() != 0) {
+        const bool takes_keys = _ui_krn_accepts_keyboard_input(button) == 1;
         // The keys may have gone to an entry's view without its window taking the focus.
         const uiView* keys_view = _ui_view_get_focus();
-        restore = HasFocus(button) ||
-                  (menu_pane::IsGallery(menu) && (Within(_ui_get_focus_component(), menu) ||
-                                                  (keys_view != nullptr && Within(keys_view->component, menu))));
+        const bool in_gallery = menu_pane::IsGallery(menu) &&
+                                (Within(_ui_get_focus_component(), menu) ||
+                                 (keys_view != nullptr && Within(keys_view->component, menu)));
+        give_back = in_gallery && takes_keys;
+        restore = !takes_keys && (in_gallery || HasFocus(button));
     }
     if (_ui_krn_do_operation_v(menu, kMenuCloseOp) == -1) {
         Set(button, uiattr::k_FocusItem, intptr_t(DB_NULL_HANDLE));
@@ -654,6 +673,8 @@ int Unpost(DBHandle button, DBHandle menu) {
     }
     if (restore && Valid(button)) {
         RestoreFocus(button);
+    } else if (give_back && !Quiet() && Valid(button)) {
+        GiveFocusBack(button);
     }
     if (!Valid(button)) {
         return 0;

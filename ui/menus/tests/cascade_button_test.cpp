@@ -601,10 +601,10 @@ TEST_F(CascadeButtons, ACompletedGalleryPostGivesItsFirstEntryTheFocus) {
         << (focused != nullptr && focused->component != DB_NULL_HANDLE ? db_key_name(focused->component) : "none");
 }
 
-// The focus a gallery's entry took goes back, when the gallery closes, to where it was before the
-// post, as the cascade button takes no keys.
-TEST_F(CascadeButtons, ClosingAGalleryGivesTheFocusBackWhereItWas) {
-    for (const int keys : {0}) {
+// The focus a gallery's entry took comes back to its cascade button when the gallery closes, as the
+// button takes keys; from one that takes none it goes back where it was before the post.
+TEST_F(CascadeButtons, ClosingAGalleryGivesTheFocusBackToItsButtonOrWhereItWas) {
+    for (const int keys : {1, 0}) {
         SCOPED_TRACE(keys);
         Create("(CascadeButton c) (PushButton p)",
                "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.KeyboardInput " + std::to_string(keys) +
