@@ -490,6 +490,13 @@ int PlaceMenu(DBHandle button, DBHandle menu, int animate, int rect[4]) {
     return 0;
 }
 
+// The pane the button lies in stands in a ToolBar.
+bool PopupInToolBar(DBHandle button) {
+    const auto popup = DBHandle(uint32_t(Int(button, uiattr::k_PopupAncestor)));
+    const DBHandle parent = Valid(popup) ? db_parent_key(popup) : DB_NULL_HANDLE;
+    return parent != DB_NULL_HANDLE && (_ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK) == UI_CLASS_TOOL_BAR;
+}
+
 int PostMenu(DBHandle button, DBHandle menu) {
     int status = 0;
     CloseWaitingNow(DB_NULL_HANDLE);
@@ -532,7 +539,7 @@ int PostMenu(DBHandle button, DBHandle menu) {
     Set(button, k_CascadeStatus, inside ? 1 : 0);
     Set(button, uiattr::kAllowMouseWheel, 1);
     bool redraw = false;
-    if (!InMenu(button) && Realized(button)) {
+    if ((!InMenu(button) || PopupInToolBar(button)) && Realized(button)) {
         if (_ui_get_popup_autoclose() != 0) {
             SetGrab(button, 1);
         }
@@ -543,6 +550,10 @@ int PostMenu(DBHandle button, DBHandle menu) {
     }
     if (!Quiet() && menu_pane::RaiseMenuAction(button, UI_SELECT_ACTION) != 0) {
         status = -1;
+    }
+    // A gallery posted at once from the focused button takes the keys.
+    if (animate == 0 && menu_pane::IsGallery(menu) && HasFocus(button) && _ui_get_popup_autoclose() != 0) {
+        _ui_krn_set_focus(menu);
     }
     if (redraw) {
         push_button::Redraw(button);
