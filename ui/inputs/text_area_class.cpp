@@ -581,23 +581,13 @@ int RefreshColors(DBHandle ta, int flags) {
     if ((flags & 2) == 0) {
         return 0;
     }
-    const int old[4] = {Int(ta, k_LeftDecorDim), Int(ta, k_TopDecorDim), Int(ta, k_RightDecorDim),
-                        Int(ta, k_BottomDecorDim)};
+    const int32_t old[4] = {Int(ta, k_LeftDecorDim), Int(ta, k_TopDecorDim), Int(ta, k_RightDecorDim),
+                            Int(ta, k_BottomDecorDim)};
     ReadDecoration(ta);
-    const int now[4] = {Int(ta, k_LeftDecorDim), Int(ta, k_TopDecorDim), Int(ta, k_RightDecorDim),
-                        Int(ta, k_BottomDecorDim)};
-    if (std::equal(old, old + 4, now)) {
-        return 0;
-    }
-    const int width = Int(ta, k_Width) + (now[0] + now[2]) - (old[0] + old[2]);
-    const int height = Int(ta, k_Height) + (now[1] + now[3]) - (old[1] + old[3]);
-    Set(ta, k_Width, width);
-    Set(ta, k_Height, height);
-    _ui_krn_child_changed(ta);
-    if (Int(ta, k_Width) == width && Int(ta, k_Height) == height) {
-        // The parent kept the new size: it places the area again at it.
-        Set(ta, k_Resized, 0);
-        _ui_krn_child_resize(ta, nullptr);
+    const int32_t now[4] = {Int(ta, k_LeftDecorDim), Int(ta, k_TopDecorDim), Int(ta, k_RightDecorDim),
+                            Int(ta, k_BottomDecorDim)};
+    if (!std::equal(old, old + 4, now)) {
+        value_component::resize_by_margins(ta, old, now);
     }
     return 0;
 }

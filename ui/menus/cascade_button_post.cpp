@@ -594,15 +594,6 @@ int Close(DBHandle button, int notify) {
     return result;
 }
 
-bool Within(DBHandle component, DBHandle ancestor) {
-    for (DBHandle at = component; at != DB_NULL_HANDLE; at = db_parent_key(at)) {
-        if (at == ancestor) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The focus back where it was before the post: the recorded item, else the focus target within the
 // button's parent, else its device's.
 void RestoreFocus(DBHandle button) {
@@ -661,8 +652,8 @@ int Unpost(DBHandle button, DBHandle menu) {
         // The keys may have gone to an entry's view without its window taking the focus.
         const uiView* keys_view = _ui_view_get_focus();
         const bool in_gallery = menu_pane::IsGallery(menu) &&
-                                (Within(_ui_get_focus_component(), menu) ||
-                                 (keys_view != nullptr && Within(keys_view->component, menu)));
+                                (menu_pane::Contains(menu, _ui_get_focus_component()) ||
+                                 (keys_view != nullptr && menu_pane::Contains(menu, keys_view->component)));
         give_back = in_gallery && takes_keys;
         restore = !takes_keys && (in_gallery || HasFocus(button));
     }

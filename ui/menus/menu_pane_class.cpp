@@ -687,15 +687,6 @@ void NativeFocus(DBHandle pane) {
     _ui_view_set_focus(parts->outer);
 }
 
-bool LivesIn(DBHandle component, DBHandle pane) {
-    for (DBHandle at = component; at != DB_NULL_HANDLE; at = db_parent_key(at)) {
-        if (at == pane) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool FirstItemIsLayout(DBHandle pane) {
     const std::vector<DBHandle> items = menu_pane::Items(pane);
     return !items.empty() && menu_pane::ClassOf(items.front()) == UI_CLASS_LAYOUT;
@@ -708,7 +699,7 @@ int SetFocusSlot(DBHandle pane) {
     }
     NativeFocus(pane);
     const DBHandle focus = _ui_get_focus_component();
-    return _ui_krn_set_focus(focus != DB_NULL_HANDLE && focus != pane && LivesIn(focus, pane)
+    return _ui_krn_set_focus(focus != DB_NULL_HANDLE && focus != pane && menu_pane::Contains(pane, focus)
                                  ? focus
                                  : menu_pane::Items(pane).front());
 }
@@ -720,7 +711,7 @@ int MoveFocusSlot(DBHandle pane, DBHandle from, int key) {
         return -1;
     }
     if (menu_pane::Realized(pane) && !menu_pane::Embedded(pane) && menu_pane::IsGallery(pane) &&
-        !LivesIn(_ui_get_focus_component(), pane)) {
+        !menu_pane::Contains(pane, _ui_get_focus_component())) {
         NativeFocus(pane);
     }
     const std::vector<DBHandle> items = menu_pane::Items(pane);
