@@ -860,7 +860,9 @@ int MenuKeypress(DBHandle button, DBHandle menu, uint32_t key, int* answer_out, 
                 return -1;
             }
             *answer = 1;
-            if (MenuSensitivity(button) == 0) {
+            // A disabled menu part passes the highlight on, unless the menu's look can show it.
+            if (MenuSensitivity(button) == 0 &&
+                !(in_menu && menu_pane::InsensitiveItemTakesHighlight(Int(button, uiattr::k_StyleID)))) {
                 _ui_krn_class_modify(button, uiattr::k_Highlight, intptr_t(0), 0);
                 *answer = 0;
             }

@@ -528,6 +528,18 @@ TEST_F(MenuPanes, APaneLedByALayoutTakesTheFocusIntoItsWindow) {
     ui_testing::destroy_device(device);
 }
 
+// A resize counts as done also when it had nothing to show.
+TEST_F(MenuPanes, AResizeOfAPaneWithNothingShownStillCountsAsDone) {
+    Create("(PushButton go)", "(go.Label \"Go\") (go.Visible False)");
+    ui_testing::run_until_idle();
+    _ui_attr_modify(Pane(), uiattr::k_Resized, 0, 0);
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(Pane());
+    ASSERT_NE(methods->resize, nullptr);
+    EXPECT_EQ(methods->resize(Pane(), 10, 10, 60, 40), 0);
+    EXPECT_EQ(Int("ctx", uiattr::k_Resized), 1);
+    EXPECT_FALSE(Posted()) << "nothing was shown";
+}
+
 TEST_F(MenuPanes, ThePaneTellsItsWatcherOnceWhenItsSensitivityChanges) {
     Create("(Separator a) (PushButton go)", "(go.Label \"Go\")");
     ASSERT_EQ(Post(), 0);
