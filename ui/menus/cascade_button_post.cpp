@@ -492,7 +492,7 @@ int PlaceMenu(DBHandle button, DBHandle menu, int animate, int rect[4]) {
 
 // The pane the button lies in stands in a ToolBar.
 bool PopupInToolBar(DBHandle button) {
-    const auto popup = DBHandle(uint32_t(Int(button, uiattr::k_PopupAncestor)));
+    const DBHandle popup = _ui_krn_get_popup_ancestor(button);
     const DBHandle parent = Valid(popup) ? db_parent_key(popup) : DB_NULL_HANDLE;
     return parent != DB_NULL_HANDLE && (_ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK) == UI_CLASS_TOOL_BAR;
 }
@@ -626,7 +626,7 @@ void GiveFocusBack(DBHandle button) {
 
 // The popup the button lies in shows the button's new look.
 void RepaintEnclosingPopup(DBHandle button) {
-    const auto popup = DBHandle(uint32_t(Int(button, uiattr::k_PopupAncestor)));
+    const DBHandle popup = _ui_krn_get_popup_ancestor(button);
     if (const menu_pane::Parts* parts = Valid(popup) ? menu_pane::PartsOf(popup) : nullptr;
         parts != nullptr && parts->outer != nullptr) {
         _ui_view_invalidate(parts->outer, nullptr);
