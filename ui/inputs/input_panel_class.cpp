@@ -8,9 +8,11 @@
 #include "ui/inputs/number_format.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -363,8 +365,11 @@ void UpdateValue(DBHandle panel, const char16_t* given) {
             Set(panel, k_Numerator, parts[1]);
             Set(panel, k_Denominator, parts[2]);
         } else {
-            // The old fraction stays: a typing slip must not lose it.
-            _ui_message_beep(1);
+            Set(panel, k_Ordinal, 0);
+            Set(panel, k_Numerator, 0);
+            Set(panel, k_Denominator, 1);
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - Error converting to fraction for component %s",
+                          "input_update_value", Path(panel));
         }
         break;
     }
@@ -374,9 +379,9 @@ void UpdateValue(DBHandle panel, const char16_t* given) {
     Set(panel, k_ValueChanged, 0);
 }
 
-// A pending edit read into the typed value (a beep when the text fails the type's check), then the
-// text written again from it.
-void ReadPendingEdit(DBHandle panel) {
+// A pending edit read into the typed value (a beep when the text fails the type's check); a lazy read
+// then writes the text again from it.
+void ReadPendingEdit(DBHandle panel, bool rewrite) {
     if (Int(panel, k_ValueChanged) == 0) {
         return;
     }
@@ -387,10 +392,8 @@ void ReadPendingEdit(DBHandle panel) {
         _ui_message_beep(1);
     }
     Set(panel, k_ValueChanged, 0);
-    WriteText(panel, true);
-    // The typed value as shown: a double keeps only its shown decimals.
-    if (Int(panel, k_MixedValue) == 0) {
-        UpdateValue(panel, nullptr);
+    if (rewrite) {
+        WriteText(panel, true);
     }
 }
 
@@ -445,7 +448,7 @@ int Validate(DBHandle panel, int attribute, intptr_t value) {
                           Path(panel));
             return -1;
         }
-        ReadPendingEdit(panel);
+        ReadPendingEdit(panel, false);
         return 0;
     }
     case kDoubleFormat: {
@@ -456,11 +459,11 @@ int Validate(DBHandle panel, int attribute, intptr_t value) {
                           format != nullptr ? format : "", Name(panel, attribute), Path(panel));
             return -1;
         }
-        ReadPendingEdit(panel);
+        ReadPendingEdit(panel, false);
         return 0;
     }
     case kDigits:
-        ReadPendingEdit(panel);
+        ReadPendingEdit(panel, false);
         return 0;
     default:
         return 0;
@@ -604,7 +607,7 @@ int Inquire(DBHandle panel, int attribute, void* value, int* count) {
     }
     if (IsTypedValue(attribute) && attribute != kString && attribute != kWideString &&
         OwningType(attribute) == Int(panel, kInputType)) {
-        ReadPendingEdit(panel);
+        ReadPendingEdit(panel, true);
     }
     const DBHandle ta = TextArea(panel);
     const bool on_text_area = attribute == kCursor || attribute == kString || attribute == kWideString;
@@ -656,6 +659,7 @@ int DoOperation(DBHandle panel, int operation, ui_krn_args* args) {
                           Int(panel, kInputType));
             return -1;
         }
+        // The denominator is a positive attribute: the kernel refuses any other for it.
         if (parts == nullptr || parts[2] <= 0) {
             return -1;
         }
@@ -677,7 +681,7 @@ int DoOperation(DBHandle panel, int operation, ui_krn_args* args) {
                           Int(panel, kInputType));
             return -1;
         }
-        ReadPendingEdit(panel);
+        ReadPendingEdit(panel, true);
         if (parts != nullptr) {
             parts[0] = Int(panel, k_Ordinal);
             parts[1] = Int(panel, k_Numerator);
@@ -743,17 +747,49 @@ bool MayTakeFocus(DBHandle panel) {
     return Int(panel, kAlwaysHasFocus) != 0 && !_ui_krn_has_popup_ancestor(panel);
 }
 
-// AlwaysHasFocus: the field becomes its dialog's focus and takes the input focus once realized.
-void FollowFocusRule(DBHandle panel) {
-    if (!MayTakeFocus(panel)) {
-        return;
+void ForgetPendingFocus(DBHandle panel) {
+    if (_ui_get_pending_focus() == panel) {
+        _ui_clear_pending_focus();
     }
+}
+
+// The field becomes its dialog's focus; taking the input focus now, or once realized.
+void TakeDialogFocus(DBHandle panel, bool take_now) {
     _ui_krn_set_device_focus(panel);
     if (const DBHandle device = _ui_krn_get_device(panel); device != DB_NULL_HANDLE) {
         Set(device, kAutoFocus, 1);
     }
-    if (_ui_krn_is_realized(panel) == 1) {
-        _ui_krn_set_focus(panel);
+    if (take_now) {
+        _ui_set_pending_focus(panel);
+    }
+}
+
+// AlwaysHasFocus changed: set, the field takes the focus; cleared (or in a popup) it no longer waits
+// for it.
+void FollowFocusRule(DBHandle panel) {
+    if (!MayTakeFocus(panel)) {
+        ForgetPendingFocus(panel);
+        return;
+    }
+    TakeDialogFocus(panel, _ui_krn_is_realized(panel) == 1);
+}
+
+// At the first size or placement, before the field is realized.
+void TakeFocusBeforeRealized(DBHandle panel) {
+    if (_ui_krn_is_realized(panel) != 1 && MayTakeFocus(panel)) {
+        TakeDialogFocus(panel, true);
+    }
+}
+
+bool HoldsFocus(DBHandle panel) {
+    const DBHandle focus = _ui_get_focus_component();
+    return focus != DB_NULL_HANDLE && (focus == panel || focus == TextArea(panel));
+}
+
+// The action's callbacks run at once, with one data word; in tutorial mode the trail shows it instead.
+void FireWithData(DBHandle panel, int action) {
+    if (_ui_trail_tutorial_mode() == 0) {
+        _ui_krn_callback_with_data(panel, action, 1);
     }
 }
 
@@ -771,14 +807,14 @@ int TextAreaAction(void* data, void* data2) {
         Set(panel, k_MixedValue, 0);
         Set(panel, k_ValueChanged, 1);
         const int changed = Int(panel, k_Changed);
-        if (changed == 0 && _ui_trail_playback_active() != 0) {
+        if (changed == 0 && (_ui_trail_playback_active() != 0 || HoldsFocus(panel))) {
             return 0;
         }
         const int text_changed = Int(panel, k_TextChanged);
         RefreshValue(panel);
         Set(panel, k_TextChanged, text_changed);
         Set(panel, k_Changed, changed == 0 ? 1 : 0);
-        _ui_krn_callback(panel, UI_UPDATE_ACTION);
+        FireWithData(panel, UI_UPDATE_ACTION);
         Set(panel, k_Changed, 0);
         return 0;
     }
@@ -795,10 +831,14 @@ int TextAreaAction(void* data, void* data2) {
         return 0;
     case UI_FOCUSIN_ACTION:
         if (MayTakeFocus(panel) && _ui_krn_is_realized(panel) == 1) {
-            _ui_krn_set_focus(panel);
+            _ui_set_pending_focus(panel);
         }
         return 0;
     case UI_KEY_ACTION:
+        if (_ui_krn_action_is_set(panel, action) == 1) {
+            FireWithData(panel, action);
+        }
+        return 0;
     case UI_ENTER_ACTION:
     case UI_EXIT_ACTION:
         if (_ui_krn_action_is_set(panel, action) == 1) {
@@ -961,6 +1001,7 @@ int PreCallback(DBHandle panel, int action) {
 }
 
 int Destroy(DBHandle panel, intptr_t word) {
+    ForgetPendingFocus(panel);
     Set(panel, k_ClassParts, 0);
     return super.destroy != nullptr ? super.destroy(panel, word) : 0;
 }
@@ -978,18 +1019,18 @@ int Resize(DBHandle panel, int x, int y, int width, int height) {
     if (ta == DB_NULL_HANDLE) {
         return -1;
     }
-    const bool first = _ui_attr_retrieve_ptr(panel, k_ClassParts) == nullptr;
+    TakeFocusBeforeRealized(panel);
     const int result = _ui_krn_resize(ta, x, y, width, height);
     CopyClassParts(panel, ta);
     Set(panel, k_Width, width);
     Set(panel, k_Height, height);
-    if (first) {
-        FollowFocusRule(panel);
-    }
     return result;
 }
 
 int SetFocus(DBHandle panel) {
+    if (MayTakeFocus(panel) && _ui_krn_is_realized(panel) == 1) {
+        _ui_set_pending_focus(panel);
+    }
     const DBHandle ta = TextArea(panel);
     const ui_inst_methods* methods = Methods(ta);
     return methods != nullptr && methods->set_focus != nullptr ? methods->set_focus(ta) : 0;
@@ -1006,11 +1047,16 @@ int GetSize(DBHandle panel, ui_krn_size* size, ui_krn_size* minimum) {
     if (ta == DB_NULL_HANDLE || _ui_krn_get_size(ta, size, &least) == -1) {
         return -1;
     }
+    if (size != nullptr) {
+        Set(panel, k_Width, size->width);
+        Set(panel, k_Height, size->height);
+    }
     Set(panel, k_MinWidth, least.width);
     Set(panel, k_MinHeight, least.height);
     if (minimum != nullptr) {
         *minimum = least;
     }
+    TakeFocusBeforeRealized(panel);
     return 0;
 }
 

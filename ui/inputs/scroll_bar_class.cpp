@@ -3,6 +3,7 @@
 // (auto-repeat, delayed UPDATE, end of a wheel sequence).
 #include "ui/inputs/input_classes.h"
 
+#include "ui/events/desktop/delay.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
@@ -25,6 +26,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 #include "ui/kernel/timers.h"
 
 #include <algorithm>
@@ -142,6 +144,7 @@ enum : int32_t {
     kSetFontOp = 2121,
     kPopupMenuAllowedOp = 2172,
     kReplayActionOp = 2182,
+    kMoveCursorOp = 2185,
 };
 const int32_t kOperations[] = {kIncrementIntegerOp, kSetFontOp};
 const int32_t kTrailActions[] = {UI_UPDATE_ACTION, UI_ARM_ACTION, UI_DISARM_ACTION, UI_FOCUSIN_ACTION,
@@ -291,8 +294,16 @@ bool FixedOnceManaged(int attribute) {
            attribute == uiattr::kFontStyle || attribute == uiattr::kFontSize || attribute == uiattr::kFontClass;
 }
 
+bool IsFontAttribute(int attribute) {
+    return attribute == uiattr::kFontName || attribute == uiattr::kFontStyle || attribute == uiattr::kFontSize ||
+           attribute == uiattr::kFontClass;
+}
+
 int Validate(DBHandle bar, int attribute, intptr_t value, int) {
-    if (FixedOnceManaged(attribute) && _ui_krn_is_managed(bar) == 1) {
+    // Another component's own bar (a text area's) is handed that component's new font: refusing it
+    // would refuse the owner's font change.
+    if (FixedOnceManaged(attribute) && _ui_krn_is_managed(bar) == 1 &&
+        !(IsFontAttribute(attribute) && _ui_krn_is_virtual(bar) == 1)) {
         _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s after managing ScrollBar: %s",
                       _ui_attr_name_text(bar, attribute), Path(bar));
         return -1;
@@ -315,7 +326,8 @@ int PostModify(DBHandle bar, int attribute) {
     switch (attribute) {
     case uiattr::kVisible:
     case uiattr::kMapped:
-        if (_ui_krn_is_managed(bar) == 1) {
+        if (Int(bar, attribute == uiattr::kVisible ? uiattr::kMapped : uiattr::kVisible) == 0 &&
+            _ui_krn_is_managed(bar) == 1) {
             _ui_attr_visibility_changed(bar, attribute);
         }
         break;
@@ -444,7 +456,7 @@ int MouseWheel(DBHandle bar, intptr_t, intptr_t, intptr_t code, intptr_t count) 
     case 7: // Down
     {
         const int64_t line = std::max<int64_t>(1, Int(bar, uiattr::kLineIntervals));
-        if (n > 1 && n * line > PageOf(bar)) {
+        if (n > 1 && n * Int(bar, uiattr::kLineIntervals) > PageOf(bar)) {
             n = 1;
         }
         steps = n * line;
@@ -501,6 +513,41 @@ int Destroy(DBHandle bar, intptr_t word) {
     return super.destroy != nullptr ? super.destroy(bar, word) : 0;
 }
 
+// A replayed value shown as the user would reach it: the pointer on the arrow towards it, then arrow
+// steps, the first after the double-click time and each further one 50 ms later, until its step.
+void ReplaySteps(DBHandle bar, int32_t value) {
+    if (!HasValue(bar)) {
+        return;
+    }
+    const Range range = RangeOf(bar);
+    const int64_t target = StepOf(range, value, std::max<int64_t>(0, range.intervals - PageOf(bar)));
+    int64_t at = StepOfValue(bar);
+    if (target == at) {
+        return;
+    }
+    const bool up = target > at;
+    const Geometry geometry = Layout(bar, Int(bar, uiattr::k_Width), Int(bar, uiattr::k_Height));
+    const ui_krn_rect& arrow = up ? geometry.increasing : geometry.decreasing;
+    _ui_krn_do_operation_v(bar, kMoveCursorOp, arrow.x + arrow.width / 2, arrow.y + arrow.height / 2, 0);
+    const uint32_t key = uint32_t(up ? kUp : kDown) << 16;
+    for (bool first = true; at != target; first = false) {
+        _ui_delay(first ? DoubleClickTime() : kRepeatInterval);
+        if (!db_key_is_valid(bar) || !KeyStep(bar, key)) {
+            break;
+        }
+        const int64_t now = StepOfValue(bar);
+        if (now == at || (up ? now > target : now < target)) {
+            break;
+        }
+        at = now;
+    }
+    // The steps are shown, not held: no repeat follows them.
+    if (db_key_is_valid(bar)) {
+        StopRepeat(bar);
+        Set(bar, k_ScrollBarArmed, 0);
+    }
+}
+
 int ReplayAction(DBHandle bar, ui_krn_args* args) {
     const int action = args->next_int();
     switch (action) {
@@ -517,7 +564,9 @@ int ReplayAction(DBHandle bar, ui_krn_args* args) {
                           "scrollbar_validate", Path(bar));
             return -1;
         }
+        ReplaySteps(bar, value);
         const int result = _ui_krn_class_modify(bar, uiattr::kInteger, intptr_t(value), 0);
+        _ui_delay(kRepeatInterval);
         _ui_help_bubble_event(bar, UI_HELP_ENTER);
         return result;
     }

@@ -290,10 +290,16 @@ void Remember(DBHandle bar, const View* view, int32_t x, int32_t y) {
     }
 }
 
+// A button held down over another view: the crossing belongs to that press.
+bool PressedElsewhere(const View* view) {
+    const uiView* pressed = _ui_view_get_pressed();
+    return pressed != nullptr && pressed != view && _ui_view_pressed_buttons() != 0;
+}
+
 int Enter(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
     const DBHandle bar = view->component;
-    if (!Sensitive(bar) || _ui_view_get_grab() == view) {
+    if (!Sensitive(bar) || _ui_view_get_grab() == view || PressedElsewhere(view)) {
         return 0;
     }
     SetHovered(view, event->x, event->y);
@@ -315,7 +321,7 @@ int Enter(uiView* base, uiEvent* event) {
 int Leave(uiView* base, uiEvent*) {
     auto* view = static_cast<View*>(base);
     const DBHandle bar = view->component;
-    if (!Sensitive(bar) || _ui_view_get_grab() == view) {
+    if (!Sensitive(bar) || _ui_view_get_grab() == view || PressedElsewhere(view)) {
         return 0;
     }
     view->pointer &= ~kHovered;

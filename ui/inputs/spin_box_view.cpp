@@ -606,16 +606,7 @@ int refresh_colors(DBHandle box, int flags) {
         return 0;
     }
     store_frame_margins(box, now);
-    const int width = Int(box, k_Width) + (now[0] + now[2]) - (old[0] + old[2]);
-    const int height = Int(box, k_Height) + (now[1] + now[3]) - (old[1] + old[3]);
-    Store(box, k_Width, width);
-    Store(box, k_Height, height);
-    _ui_krn_child_changed(box);
-    if (Int(box, k_Width) == width && Int(box, k_Height) == height) {
-        // The parent kept the new size: it places the box again at it.
-        Store(box, k_Resized, 0);
-        _ui_krn_child_resize(box, nullptr);
-    }
+    value_component::resize_by_margins(box, old, now);
     return 0;
 }
 

@@ -5,7 +5,9 @@
 #include "ui/inputs/input_classes.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
@@ -366,20 +368,42 @@ int PostModify(DBHandle ta, int attribute) {
 
 namespace textarea {
 
+// An action run at once with data 1; in tutorial mode the trail shows it, so the area's own raise
+// would repeat it.
+void FireAtOnce(DBHandle ta, int action) {
+    if (_ui_trail_tutorial_mode() == 0) {
+        _ui_krn_callback_with_data(ta, action, 1);
+    }
+}
+
 void fire_pending_update(DBHandle ta) {
     if (Int(ta, uiattr::k_Changed) != 0) {
         Set(ta, uiattr::k_Changed, 0);
         if (_ui_trail_recording_on() != 0) {
             rebuild_values(ta);
         }
-        _ui_krn_callback(ta, UI_UPDATE_ACTION);
+        FireAtOnce(ta, UI_UPDATE_ACTION);
     }
 }
 
+// A new font or symbol set: the lines measured again and the caret placed as for a new text; a
+// one-row area grows or shrinks by the change of its line height.
 void font_changed(DBHandle ta) {
+    const int line_before = Int(ta, uiattr::k_ListItemHeight);
     rebuild_values(ta);
     slots::Resplit(ta, true);
+    slots::PlaceCaretForGravity(ta);
     recompute_caret(ta);
+    const int growth = Int(ta, uiattr::k_ListItemHeight) - line_before;
+    if (Int(ta, uiattr::kRows) == 1 && growth != 0 && line_before > 0 && slots::Managed(ta) &&
+        Int(ta, uiattr::k_Height) > 0) {
+        const int height = Int(ta, uiattr::k_Height) + growth;
+        Set(ta, uiattr::k_InitHeight, height);
+        Set(ta, uiattr::k_Height, height);
+        scroll_limits(ta);
+        _ui_krn_child_resized(db_parent_key(ta), ta);
+        return;
+    }
     slots::ResizeByContentsOrRelayout(ta);
 }
 
@@ -529,6 +553,10 @@ int InitInstance(DBHandle, DBHandle ta, const char*) {
     if (caret_record(ta) == nullptr) {
         _ui_attr_modify(ta, k_DependentData, intptr_t(new CaretRecord{}), 0);
     }
+    // The gaps follow the display's scale; the horizontal one half the touch display's extra too.
+    const int horizontal = _ui_scale_by_dpi(Int(ta, k_HorzSpacing));
+    Set(ta, k_HorzSpacing, (horizontal + _ui_touch_extra(horizontal)) / 2);
+    Set(ta, k_VertSpacing, _ui_scale_by_dpi(Int(ta, k_VertSpacing)));
     Set(ta, k_TextAreaFormat, Int(ta, kRichText));
     const bool from_markup = is_rich(ta) && Wide(ta, kRichValue)[0] != 0;
     Resplit(ta, true, !from_markup);
@@ -538,17 +566,47 @@ int InitInstance(DBHandle, DBHandle ta, const char*) {
     }
     scroll_limits(ta);
     set_selection(ta, 0, 0);
+    // Keys reach the trail only when the application marks KEY.
+    _ui_krn_set_trail_flag(ta, UI_KEY_ACTION, 0);
     return 0;
+}
+
+// A new look: repainted; with the look changed (2) the frame's margins are read again, and a change
+// of them grows or shrinks the area by the difference.
+int RefreshColors(DBHandle ta, int flags) {
+    if ((flags & (4 | 8)) != 0 || View(ta, 0) == nullptr) {
+        return 0;
+    }
+    redraw(ta, kRelayoutLook | kPaintText);
+    if ((flags & 2) == 0) {
+        return 0;
+    }
+    const int32_t old[4] = {Int(ta, k_LeftDecorDim), Int(ta, k_TopDecorDim), Int(ta, k_RightDecorDim),
+                            Int(ta, k_BottomDecorDim)};
+    ReadDecoration(ta);
+    const int32_t now[4] = {Int(ta, k_LeftDecorDim), Int(ta, k_TopDecorDim), Int(ta, k_RightDecorDim),
+                            Int(ta, k_BottomDecorDim)};
+    if (!std::equal(old, old + 4, now)) {
+        value_component::resize_by_margins(ta, old, now);
+    }
+    return 0;
+}
+
+int DrawBackground(DBHandle ta, DBHandle child, const ui_krn_rect* area, void* region, const ui_krn_point* offset,
+                   void* paint) {
+    return draw_background(ta, child, area, region, offset, paint, super);
 }
 
 int Unmanage(DBHandle ta) {
     Set(ta, k_TextAreaCanDraw, 0);
+    release_grab(ta);
     release_hidden_pointer(ta);
     return super.unmanage != nullptr ? super.unmanage(ta) : 0;
 }
 
 int Destroy(DBHandle ta, intptr_t word) {
     stop_timers(ta);
+    release_grab(ta);
     release_hidden_pointer(ta);
     unrealize(ta);
     value_component::drop_cursor(ta);
@@ -595,8 +653,14 @@ int SetFocus(DBHandle ta) {
     return 0;
 }
 
+// Pending actions flushed before another component acts: the UPDATE of an edit and, while a trail
+// is recorded, the MOVE of a tracked caret, each at once.
 int ActionNotify(DBHandle ta) {
     fire_pending_update(ta);
+    if (Int(ta, k_Banding) != 0 && _ui_trail_recording_on() != 0) {
+        Set(ta, k_Banding, 0);
+        FireAtOnce(ta, UI_MOVE_ACTION);
+    }
     return 0;
 }
 
@@ -616,6 +680,7 @@ int GetNursery(DBHandle ta, DBHandle, void** nursery) {
 
 int Unrealize(DBHandle ta) {
     Set(ta, k_TextAreaCanDraw, 0);
+    release_grab(ta);
     release_hidden_pointer(ta);
     return unrealize(ta);
 }
@@ -662,6 +727,9 @@ int GetMethods(DBHandle class_key, ui_creation_methods* creation, ui_inst_method
     methods->inquire_notify = InquireNotify;
     methods->validate = Validate;
     methods->get_size = get_size;
+    methods->draw_foreground = draw_foreground;
+    methods->refresh_colors = RefreshColors;
+    methods->draw_background = DrawBackground;
     methods->action_notify = ActionNotify;
     methods->unrealize = Unrealize;
     methods->get_nursery = GetNursery;

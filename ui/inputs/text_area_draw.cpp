@@ -963,6 +963,68 @@ int resize(DBHandle ta, int x, int y, int width, int height) {
     return 0;
 }
 
+// The background asked for at the area's origin (`offset`): the frame part for the bars shown, the
+// parent's background under it when the style has no look for it, and the text rectangle filled
+// unless the background is see-through. A frameless area leaves it to the superclass.
+int draw_background(DBHandle ta, DBHandle child, const ui_krn_rect* area, void* region, const ui_krn_point* offset,
+                    void* paint, const ui_inst_methods& super) {
+    auto* gc = static_cast<uiGC*>(paint);
+    if (gc == nullptr) {
+        return -1;
+    }
+    const int left = Int(ta, k_LeftDecorDim);
+    const int top = Int(ta, k_TopDecorDim);
+    const int right = Int(ta, k_RightDecorDim);
+    const int bottom = Int(ta, k_BottomDecorDim);
+    if (left + top + right + bottom <= 0) {
+        return super.draw_background != nullptr ? super.draw_background(ta, child, area, region, offset, paint) : 0;
+    }
+    const int x = offset != nullptr ? offset->x : 0;
+    const int y = offset != nullptr ? offset->y : 0;
+    const int style = Int(ta, k_StyleID);
+    const int part = FramePart(ta);
+    const int state = State(ta);
+    if (_ui_style_has_part(style, part, state) != 1) {
+        _ui_krn_parent_draw_background(ta, area, region, offset, paint);
+    }
+    const uiRect whole{x, y, Int(ta, k_Width), Int(ta, k_Height)};
+    _ui_style_draw_part(gc, style, part, state, &whole, nullptr, nullptr);
+    if (Int(ta, kBackgroundColor) != kNoColour) {
+        _ui_gfx_set_foreground(gc, StyleBg(style, kScrolledAreaPart, state, 20));
+        _ui_gfx_fill_rect(gc, nullptr, x + left, y + top, std::max(0, whole.width - left - right),
+                          std::max(0, whole.height - top - bottom));
+    }
+    return 0;
+}
+
+// Into another context (an offscreen, a print): the shown scroll bars with their own drawing, then the
+// text as its view paints it, from the text view's corner.
+int draw_foreground(DBHandle ta, void* target, void* paint) {
+    ui_krn_rect area{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
+        return -1;
+    }
+    for (int index = 0; index < 2; ++index) {
+        const DBHandle bar = Bar(ta, index);
+        if (bar == DB_NULL_HANDLE || Int(bar, kVisible) == 0 || Int(bar, k_Width) <= 0 || Int(bar, k_Height) <= 0) {
+            continue;
+        }
+        ui_krn_rect at{area.x + Int(bar, k_X), area.y + Int(bar, k_Y), Int(bar, k_Width), Int(bar, k_Height)};
+        _ui_krn_draw_foreground(bar, &at, gc);
+    }
+    uiView* text = View(ta, 1);
+    if (text == nullptr || text->width <= 0 || text->height <= 0) {
+        return 0;
+    }
+    const int32_t from_x = gc->origin_x;
+    const int32_t from_y = gc->origin_y;
+    _ui_gfx_set_origin(gc, -(from_x + area.x + text->x), -(from_y + area.y + text->y));
+    PaintText(text, gc);
+    _ui_gfx_set_origin(gc, -from_x, -from_y);
+    return 0;
+}
+
 int get_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum) {
     rebuild_values(ta);
     // A rich text's lines stand as they are: splitting Value would lose their formats.

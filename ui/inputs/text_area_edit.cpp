@@ -505,90 +505,6 @@ int insert_key(DBHandle ta, uint32_t code) {
     return 1;
 }
 
-namespace ops {
-
-// Every match replaced in one pass over the text; the history gets the entries the replacements one
-// by one would give (the deletion, then the insertion, each of the group).
-void ReplaceAllAtOnce(DBHandle ta, const std::u16string& text, const std::u16string& find,
-                      const std::u16string& replacement, const std::vector<int>& matches) {
-    // Without wrapping and line breaks in either text, each line keeps its place.
-    const bool in_place = !wraps(ta) && find.find(u'\n') == std::u16string::npos &&
-                          replacement.find(u'\n') == std::u16string::npos;
-    std::u16string result;
-    if (!in_place) {
-        result.reserve(text.size() + matches.size() * replacement.size());
-    }
-    size_t from = 0;
-    int shift = 0;
-    const int compress = Int(ta, kCompressUndos);
-    const bool changes = records_changes(ta);
-    int caret = 0;
-    for (const int at : matches) {
-        if (!in_place) {
-            result.append(text, from, size_t(at) - from);
-            result += replacement;
-            from = size_t(at) + find.size();
-        }
-        const int start = at + shift;
-        const int end = start + int(find.size());
-        const std::u16string removed = text.substr(size_t(at), find.size());
-        Set(ta, kCompressUndos, 1);
-        undo_record(ta, start, end, &removed, 0, nullptr, 1);
-        Set(ta, kCompressUndos, compress);
-        if (!replacement.empty()) {
-            undo_record(ta, start, start, nullptr, int(replacement.size()), &replacement, 1);
-        }
-        if (changes) {
-            record_change(ta, start, end, 1, replacement);
-        }
-        shift += int(replacement.size()) - int(find.size());
-        caret = start + int(replacement.size());
-    }
-    if (!in_place) {
-        result.append(text, from, std::u16string::npos);
-        split_text(ta, result);
-    } else {
-        // Matches within lines: only the lines that hold one change and are measured again.
-        Lines& lines = lines_of(ta);
-        size_t row = 0;
-        size_t row_start = 0;
-        std::u16string rebuilt;
-        for (size_t i = 0; i < matches.size();) {
-            while (row_start + lines.text[row].size() <= size_t(matches[i])) {
-                row_start += lines.text[row].size();
-                ++row;
-            }
-            const std::u16string& old = lines.text[row];
-            rebuilt.clear();
-            size_t kept = 0;
-            for (; i < matches.size() && size_t(matches[i]) < row_start + old.size(); ++i) {
-                const size_t local = size_t(matches[i]) - row_start;
-                rebuilt.append(old, kept, local - kept);
-                rebuilt += replacement;
-                kept = local + find.size();
-            }
-            rebuilt.append(old, kept, std::u16string::npos);
-            forget_widths(ta, int(row), 1);
-            lines.lengths[row] += int32_t(rebuilt.size()) - int32_t(old.size());
-            lines.text[row].swap(rebuilt);
-            measure_row(ta, int(row));
-            ++lines.width_counts[lines.widths[row]];
-            // Positions are those of the text before: the row's old characters lie behind.
-            row_start += rebuilt.size();
-            ++row;
-        }
-        update_metrics(ta, false, 0, 0, true);
-    }
-    publish_lines(ta);
-    scroll_limits(ta);
-    wrap_lines(ta, 0, -1);
-    set_selection(ta, caret, caret);
-    Set(ta, uiattr::k_ValueChanged, 3);
-    redraw(ta, kRelayout);
-}
-
-} // namespace ops
-
 int find_replace(DBHandle ta, const std::u16string& find, const std::u16string& replacement, int direction,
                  int flags, int* count) {
     rebuild_values(ta);
@@ -624,18 +540,16 @@ int find_replace(DBHandle ta, const std::u16string& find, const std::u16string& 
                 ++at;
             }
         }
-        const int64_t grown = int64_t(matches.size()) * (int64_t(replacement.size()) - int64_t(find.size()));
-        if (!matches.empty() && int64_t(text.size()) + grown <= Int(ta, kMaxLen) && !is_rich(ta)) {
-            ReplaceAllAtOnce(ta, text, find, replacement, matches);
-        } else {
-            // Beyond MaxLen each replacement is cut as typing would be; a rich text keeps the formats
-            // around each.
-            int shift = 0;
-            for (const int at : matches) {
-                set_selection(ta, at + shift, at + shift + int(find.size()));
-                insert_text(ta, replacement, 1, 2, 1);
-                shift += int(replacement.size()) - int(find.size());
-            }
+        // Each match in turn, shifted by the replacements before it: selected, brought into view and
+        // replaced as one group of the history (beyond MaxLen cut as typing would be; a rich text
+        // keeps the formats around each).
+        int shift = 0;
+        for (const int at : matches) {
+            set_selection(ta, at + shift, at + shift + int(find.size()));
+            scroll_caret_into_view(ta, 0);
+            const int before = text_length(ta);
+            insert_text(ta, replacement, 1, 2, 1);
+            shift += text_length(ta) - before;
         }
         found = int(matches.size());
     } else {

@@ -231,6 +231,8 @@ int Press(uiView* view, uiEvent* event) {
             return 0; // the focus arriving selected the text
         }
     }
+    // The release and the drag come to the text view wherever the pointer goes.
+    _ui_view_set_grab(view, 1);
     _ui_help_bubble_event(uint32_t(ta), UI_HELP_INPUT);
     const int at = PositionAt(ta, event->x, event->y);
     const bool again = last_press.ta == ta && last_press.count > 0 &&
@@ -298,6 +300,9 @@ int Motion(uiView* view, uiEvent* event) {
 
 int Release(uiView* view, uiEvent* event) {
     const DBHandle ta = view->component;
+    if (event->type == UI_EVENT_BUTTON1_RELEASE && _ui_view_get_grab() == view) {
+        _ui_view_set_grab(view, 0);
+    }
     if (Int(ta, k_UserInput) != 0) {
         return 0;
     }
@@ -569,6 +574,16 @@ void hide_pointer_while_typing(DBHandle ta) {
 
 void release_hidden_pointer(DBHandle ta) {
     events::ShowHiddenPointer(ta);
+}
+
+void release_grab(DBHandle ta) {
+    void** parts = nullptr;
+    if (_ui_attr_retrieve(ta, k_ClassParts, &parts) < 0 || parts == nullptr) {
+        return;
+    }
+    if (auto* text = static_cast<uiView*>(parts[1]); text != nullptr && _ui_view_get_grab() == text) {
+        _ui_view_set_grab(text, 0);
+    }
 }
 
 void show_caret(DBHandle ta, bool show) {

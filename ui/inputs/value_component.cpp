@@ -155,6 +155,22 @@ uiView* view_of(DBHandle component) {
                : nullptr;
 }
 
+void resize_by_margins(DBHandle component, const int32_t old_margins[4], const int32_t new_margins[4]) {
+    const int width = _ui_attr_retrieve_int(component, uiattr::k_Width) + (new_margins[0] + new_margins[2]) -
+                      (old_margins[0] + old_margins[2]);
+    const int height = _ui_attr_retrieve_int(component, uiattr::k_Height) + (new_margins[1] + new_margins[3]) -
+                       (old_margins[1] + old_margins[3]);
+    _ui_attr_modify(component, uiattr::k_Width, width, 0);
+    _ui_attr_modify(component, uiattr::k_Height, height, 0);
+    _ui_krn_child_changed(component);
+    if (_ui_attr_retrieve_int(component, uiattr::k_Width) == width &&
+        _ui_attr_retrieve_int(component, uiattr::k_Height) == height) {
+        // The parent kept the new size: it places the component again at it.
+        _ui_attr_modify(component, uiattr::k_Resized, 0, 0);
+        _ui_krn_child_resize(component, nullptr);
+    }
+}
+
 void repaint(DBHandle component) {
     if (uiView* view = view_of(component); view != nullptr) {
         _ui_view_invalidate(view, nullptr);

@@ -56,4 +56,8 @@ void unrealize_view(DBHandle component);
 // Places the view, showing a visible component's hidden view.
 void place_view(DBHandle component, int x, int y, int width, int height);
 
+// New frame margins {left, top, right, bottom}: the component grows or shrinks by their difference
+// and its parent is told; a parent that keeps the new size places it again at it.
+void resize_by_margins(DBHandle component, const int32_t old_margins[4], const int32_t new_margins[4]);
+
 } // namespace value_component

@@ -26,6 +26,8 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
+#include "ui/native/routing.h"
+#include "ui/kernel/global_flags.h"
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
@@ -488,6 +490,13 @@ int PlaceMenu(DBHandle button, DBHandle menu, int animate, int rect[4]) {
     return 0;
 }
 
+// The pane the button lies in stands in a ToolBar.
+bool PopupInToolBar(DBHandle button) {
+    const DBHandle popup = _ui_krn_get_popup_ancestor(button);
+    const DBHandle parent = Valid(popup) ? db_parent_key(popup) : DB_NULL_HANDLE;
+    return parent != DB_NULL_HANDLE && (_ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK) == UI_CLASS_TOOL_BAR;
+}
+
 int PostMenu(DBHandle button, DBHandle menu) {
     int status = 0;
     CloseWaitingNow(DB_NULL_HANDLE);
@@ -530,7 +539,7 @@ int PostMenu(DBHandle button, DBHandle menu) {
     Set(button, k_CascadeStatus, inside ? 1 : 0);
     Set(button, uiattr::kAllowMouseWheel, 1);
     bool redraw = false;
-    if (!InMenu(button) && Realized(button)) {
+    if ((!InMenu(button) || PopupInToolBar(button)) && Realized(button)) {
         if (_ui_get_popup_autoclose() != 0) {
             SetGrab(button, 1);
         }
@@ -541,6 +550,10 @@ int PostMenu(DBHandle button, DBHandle menu) {
     }
     if (!Quiet() && menu_pane::RaiseMenuAction(button, UI_SELECT_ACTION) != 0) {
         status = -1;
+    }
+    // A gallery posted at once from the focused button takes the keys.
+    if (animate == 0 && menu_pane::IsGallery(menu) && HasFocus(button) && _ui_get_popup_autoclose() != 0) {
+        _ui_krn_set_focus(menu);
     }
     if (redraw) {
         push_button::Redraw(button);
@@ -581,6 +594,45 @@ int Close(DBHandle button, int notify) {
     return result;
 }
 
+// The focus back where it was before the post: the recorded item, else the focus target within the
+// button's parent, else its device's.
+void RestoreFocus(DBHandle button) {
+    const auto item = DBHandle(uint32_t(Int(button, uiattr::k_FocusItem)));
+    DBHandle target = Valid(item) && item != button && _ui_krn_is_focusable(item) == 1 ? item : DB_NULL_HANDLE;
+    if (target == DB_NULL_HANDLE) {
+        target = _ui_krn_get_focus_target_in_parent(button);
+    }
+    if (target == DB_NULL_HANDLE) {
+        target = _ui_krn_get_focus_target(_ui_krn_get_device(button));
+    }
+    if (target != DB_NULL_HANDLE) {
+        _ui_krn_set_focus(target);
+    }
+}
+
+// The keys back on the button's own view (the class has no set_focus of its own), its dialog made
+// the active one when the button is in no popup; then the focus returns as after a callback.
+void GiveFocusBack(DBHandle button) {
+    _ui_record_device_focus(button);
+    if (_ui_krn_in_popup(button) != 1) {
+        constexpr int kActivateDialogOp = 2010;
+        _ui_krn_do_operation_v(_ui_krn_get_device_value(button), kActivateDialogOp);
+    }
+    if (uiView* view = push_button::ViewOf(button); view != nullptr) {
+        _ui_view_set_focus(view);
+    }
+    _ui_krn_revert_focus(button);
+}
+
+// The popup the button lies in shows the button's new look.
+void RepaintEnclosingPopup(DBHandle button) {
+    const DBHandle popup = _ui_krn_get_popup_ancestor(button);
+    if (const menu_pane::Parts* parts = Valid(popup) ? menu_pane::PartsOf(popup) : nullptr;
+        parts != nullptr && parts->outer != nullptr) {
+        _ui_view_invalidate(parts->outer, nullptr);
+    }
+}
+
 int Unpost(DBHandle button, DBHandle menu) {
     if (menu == DB_NULL_HANDLE) {
         return 0;
@@ -591,8 +643,20 @@ int Unpost(DBHandle button, DBHandle menu) {
         return 0;
     }
     const bool in_menu = InMenu(button);
-    const bool restore = _ui_get_popup_autoclose() != 0 && HasFocus(button) &&
-                         _ui_krn_accepts_keyboard_input(button) != 1;
+    // The focus after the close: a focus inside the button's gallery comes back to the button when
+    // it takes keys, else is restored; so is the focus of a button that takes none.
+    bool restore = false;
+    bool give_back = false;
+    if (_ui_get_popup_autoclose() != 0) {
+        const bool takes_keys = _ui_krn_accepts_keyboard_input(button) == 1;
+        // The keys may have gone to an entry's view without its window taking the focus.
+        const uiView* keys_view = _ui_view_get_focus();
+        const bool in_gallery = menu_pane::IsGallery(menu) &&
+                                (menu_pane::Contains(menu, _ui_get_focus_component()) ||
+                                 (keys_view != nullptr && menu_pane::Contains(menu, keys_view->component)));
+        give_back = in_gallery && takes_keys;
+        restore = !takes_keys && (in_gallery || HasFocus(button));
+    }
     if (_ui_krn_do_operation_v(menu, kMenuCloseOp) == -1) {
         Set(button, uiattr::k_FocusItem, intptr_t(DB_NULL_HANDLE));
         return -1;
@@ -603,11 +667,19 @@ int Unpost(DBHandle button, DBHandle menu) {
         redraw = true;
     }
     Set(button, uiattr::kAllowMouseWheel, 0);
-    if (restore) {
-        const auto item = DBHandle(uint32_t(Int(button, uiattr::k_FocusItem)));
-        if (Valid(item) && item != button && _ui_krn_is_focusable(item) == 1) {
-            _ui_krn_set_focus(item);
-        }
+    if (in_menu) {
+        RepaintEnclosingPopup(button);
+    }
+    if (!Quiet() && Int(button, k_InCallback) == 0 && ui_global_flag_b_get() != 0) {
+        _ui_krn_callback_with_data(button, UI_COLLAPSE_ACTION, 1);
+    }
+    if (restore && Valid(button)) {
+        RestoreFocus(button);
+    } else if (give_back && !Quiet() && Valid(button)) {
+        GiveFocusBack(button);
+    }
+    if (!Valid(button)) {
+        return 0;
     }
     Set(button, k_InCallback, 0);
     if (redraw) {
@@ -788,7 +860,9 @@ int MenuKeypress(DBHandle button, DBHandle menu, uint32_t key, int* answer_out, 
                 return -1;
             }
             *answer = 1;
-            if (MenuSensitivity(button) == 0) {
+            // A disabled menu part passes the highlight on, unless the menu's look can show it.
+            if (MenuSensitivity(button) == 0 &&
+                !(in_menu && menu_pane::InsensitiveItemTakesHighlight(Int(button, uiattr::k_StyleID)))) {
                 _ui_krn_class_modify(button, uiattr::k_Highlight, intptr_t(0), 0);
                 *answer = 0;
             }

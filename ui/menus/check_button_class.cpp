@@ -241,6 +241,7 @@ int PostCallback(DBHandle button, int action, int flag) {
 int Destroy(DBHandle button, intptr_t word) {
     push_button::DestroyParts(button);
     push_button::DropImages(button, Int(button, uiattr::kButtonStyle) == kCheckStyle ? kCheckImages : kBitmapImage);
+    push_button::DropSymbolImages(button);
     push_button::DropImages(button, {uiattr::kCursor, uiattr::kDragCursor, uiattr::kIllegalDragCursor});
     push_button::RemoveShortcuts(button);
     return super.destroy != nullptr ? super.destroy(button, word) : 0;

@@ -26,7 +26,10 @@
 #include "ui/kernel/operations.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/kernel/focus.h"
+#include "ui/native/routing.h"
 #include "ui/native/views.h"
+#include "ui/native/window.h"
 
 #include <iterator>
 
@@ -221,21 +224,10 @@ int InitInstance(DBHandle, DBHandle pane, const char*) {
     return 0;
 }
 
-// Loaded ahead so that the first posting does not wait on the image search.
-// The pane counts itself among the users of its symbol images, so that it can let them go.
-void SymbolImageUsers(DBHandle pane, bool take) {
-    const auto* const* symbols = static_cast<const char* const*>(_ui_attr_retrieve_ptr(pane, uiattr::kSymbolImages));
-    const int count = _ui_attr_count(pane, uiattr::kSymbolImages);
-    for (int i = 0; symbols != nullptr && i < count; ++i) {
-        if (symbols[i] != nullptr && symbols[i][0] != '\0') {
-            take ? (void)_ui_image_add_user(symbols[i]) : (void)_ui_image_drop_user(symbols[i]);
-        }
-    }
-}
-
 int CreateInstance(DBHandle pane) {
+    // Loaded ahead so that the first posting does not wait on the image search; the pane counts
+    // itself among their users, so that it can let them go.
     push_button::LoadImageUsers(pane, {uiattr::kCursor}, {uiattr::kBitmap});
-    SymbolImageUsers(pane, true);
     menu_pane::SetRectangle(pane, menu_pane::kUnplaced, menu_pane::kUnplaced, 0, 0);
     return 0;
 }
@@ -459,7 +451,7 @@ int Destroy(DBHandle pane, intptr_t word) {
         }
         menu_pane::Unrealize(pane);
     }
-    SymbolImageUsers(pane, false);
+    push_button::DropSymbolImages(pane);
     push_button::DropImages(pane, {uiattr::kBitmap, uiattr::kCursor});
     return super.destroy != nullptr ? super.destroy(pane, word) : 0;
 }
@@ -596,12 +588,13 @@ int DoOperation(DBHandle pane, int operation, ui_krn_args* args) {
         if (rect == nullptr) {
             return -1;
         }
+        // Sent as the two operations, so that an embedded pane is placed as its container places it.
         int status = 0;
         if (rect->x != menu_pane::kUnplaced && rect->y != menu_pane::kUnplaced) {
-            status = menu_pane::SetPosition(pane, rect->x, rect->y, 1);
+            status = _ui_krn_do_operation_v(pane, kSetComponentPosOp, rect->x, rect->y);
         }
         if (rect->width > 0 && rect->height > 0) {
-            status = menu_pane::SetComponentSize(pane, rect->width, rect->height);
+            status = _ui_krn_do_operation_v(pane, kSetComponentSizeOp, rect->width, rect->height);
         }
         return status;
     }
@@ -682,6 +675,75 @@ int DoOperation(DBHandle pane, int operation, ui_krn_args* args) {
     }
 }
 
+// The native focus of a posted pane: its window becomes the active one, its outer view takes the keys.
+void NativeFocus(DBHandle pane) {
+    const menu_pane::Parts* parts = menu_pane::PartsOf(pane);
+    if (menu_pane::Embedded(pane) || parts == nullptr || parts->outer == nullptr || parts->outer->window == nullptr) {
+        return;
+    }
+    // A popup window is not made the active one by the window system: it takes the keyboard focus.
+    _uint_window_activate(parts->outer->window);
+    _uint_window_set_focus(parts->outer->window);
+    _ui_view_set_focus(parts->outer);
+}
+
+bool FirstItemIsLayout(DBHandle pane) {
+    const std::vector<DBHandle> items = menu_pane::Items(pane);
+    return !items.empty() && menu_pane::ClassOf(items.front()) == UI_CLASS_LAYOUT;
+}
+
+// A pane led by a Layout takes the keys for the focus inside it, or for the Layout.
+int SetFocusSlot(DBHandle pane) {
+    if (!menu_pane::Realized(pane) || !FirstItemIsLayout(pane)) {
+        return 0;
+    }
+    NativeFocus(pane);
+    const DBHandle focus = _ui_get_focus_component();
+    return _ui_krn_set_focus(focus != DB_NULL_HANDLE && focus != pane && menu_pane::Contains(pane, focus)
+                                 ? focus
+                                 : menu_pane::Items(pane).front());
+}
+
+// A focus key from an item: the items in turn, backwards for Left and Up, until one takes the focus;
+// only a pane that is its own popup ancestor wraps round.
+int MoveFocusSlot(DBHandle pane, DBHandle from, int key) {
+    if (key == 0) {
+        return -1;
+    }
+    if (menu_pane::Realized(pane) && !menu_pane::Embedded(pane) && menu_pane::IsGallery(pane) &&
+        !menu_pane::Contains(pane, _ui_get_focus_component())) {
+        NativeFocus(pane);
+    }
+    const std::vector<DBHandle> items = menu_pane::Items(pane);
+    const int count = int(items.size());
+    int start = -1;
+    for (int i = 0; i < count; ++i) {
+        if (items[size_t(i)] == from) {
+            start = i;
+        }
+    }
+    if (count == 0 || start < 0) {
+        return -1;
+    }
+    const uint32_t kind = (uint32_t(key) >> 16) & 0xFF;
+    const int step = kind == 4 || kind == 6 ? -1 : 1;
+    const bool wraps = DBHandle(uint32_t(Int(pane, uiattr::k_PopupAncestor))) == pane;
+    for (int i = start + step;; i += step) {
+        if (i < 0 || i >= count) {
+            if (!wraps) {
+                return -1;
+            }
+            i = i < 0 ? count - 1 : 0;
+        }
+        if (i == start) {
+            return -1;
+        }
+        if (_ui_krn_call_move_focus(items[size_t(i)], from, key) == 0) {
+            return 0;
+        }
+    }
+}
+
 int UnmanageSlot(DBHandle pane) {
     return menu_pane::Unmanage(pane);
 }
@@ -721,6 +783,8 @@ int _ui_menu_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_meth
     methods->destroy = Destroy;
     methods->resize = ResizeSlot;
     methods->accelerator = menu_pane::AcceleratorSlot;
+    methods->set_focus = SetFocusSlot;
+    methods->move_focus = MoveFocusSlot;
     methods->get_size = GetSize;
     methods->mousewheel = MouseWheel;
     methods->get_nursery = GetNursery;

@@ -1005,8 +1005,9 @@ int MenuResize(DBHandle pane, int x, int y, int width, int height, int posting) 
             Set(pane, uiattr::k_Managed, 1);
             Set(pane, k_MenuManaged, 1);
         }
-        Set(pane, uiattr::k_Resized, 1);
     }
+    // A resize that placed the items counts as done, whether or not something was shown.
+    Set(pane, uiattr::k_Resized, 1);
     return 0;
 }
 
@@ -1095,6 +1096,8 @@ int SetComponentSize(DBHandle pane, int width, int height) {
     const int new_width = std::max(width, Int(pane, uiattr::k_MinWidth));
     const int new_height = std::max(height, Int(pane, uiattr::k_MinHeight));
     Set(pane, uiattr::k_MaxWidth, Int(pane, uiattr::k_MaxWidth) + new_width - old_width);
+    Set(pane, uiattr::k_Width, new_width);
+    Set(pane, uiattr::k_Height, new_height);
     if (Int(pane, uiattr::k_X) != kUnplaced) {
         return MenuResize(pane, Int(pane, uiattr::k_X), Int(pane, uiattr::k_Y), new_width, new_height, 0);
     }

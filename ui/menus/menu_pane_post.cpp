@@ -1124,6 +1124,15 @@ bool ActionDismissesMenus(DBHandle component, int action) {
     return dismisses != 0;
 }
 
+bool Contains(DBHandle ancestor, DBHandle component) {
+    for (DBHandle at = component; at != DB_NULL_HANDLE; at = db_parent_key(at)) {
+        if (at == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsGallery(DBHandle pane) {
     return Gallery(pane);
 }

@@ -472,7 +472,7 @@ const char* ImageName(DBHandle component, int attribute) {
 
 namespace {
 
-// Symbol images keep their own handling: they are loaded, never counted.
+// The symbol images are loaded as the other images are: counted among their users when counting.
 void LoadImages(DBHandle component, std::initializer_list<int> cursors, std::initializer_list<int> images,
                 bool count_users) {
     const int search_id = _ui_krn_get_search_id(component);
@@ -486,7 +486,7 @@ void LoadImages(DBHandle component, std::initializer_list<int> cursors, std::ini
     const int count = _ui_attr_count(component, uiattr::kSymbolImages);
     for (int i = 0; symbols != nullptr && i < count; ++i) {
         if (symbols[i] != nullptr && symbols[i][0] != '\0') {
-            _ui_image_load(symbols[i], search_id);
+            count_users ? (void)_ui_image_load_user(symbols[i], search_id, 0) : (void)_ui_image_load(symbols[i], search_id);
         }
     }
     for (const int image : images) {
@@ -513,6 +513,17 @@ void push_button::DropImages(DBHandle component, std::initializer_list<int> imag
     for (const int image : images) {
         if (const char* name = ImageName(component, image); name != nullptr) {
             (void)_ui_image_drop_user(name);
+        }
+    }
+}
+
+void push_button::DropSymbolImages(DBHandle component) {
+    const auto* const* symbols =
+        static_cast<const char* const*>(_ui_attr_retrieve_ptr(component, uiattr::kSymbolImages));
+    const int count = _ui_attr_count(component, uiattr::kSymbolImages);
+    for (int i = 0; symbols != nullptr && i < count; ++i) {
+        if (symbols[i] != nullptr && symbols[i][0] != '\0') {
+            (void)_ui_image_drop_user(symbols[i]);
         }
     }
 }
@@ -583,6 +594,7 @@ int Destroy(DBHandle button, intptr_t word) {
         }
     }
     push_button::RemoveShortcuts(button);
+    push_button::DropSymbolImages(button);
     push_button::DropImages(
         button, {uiattr::kBitmap, uiattr::kCursor, uiattr::kDragCursor, uiattr::kIllegalDragCursor});
     return super.destroy != nullptr ? super.destroy(button, word) : 0;

@@ -911,8 +911,10 @@ uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int 
     }
     const DBHandle dialog = _ui_krn_get_dialog_parent(button);
     const int32_t display = Int(dialog, uiattr::k_DisplayFlags);
-    if (focus != 0 && Int(button, uiattr::kKeyboardInput) != 0 && (display & 0xC) != 0 &&
-        _ui_krn_in_popup(button) != 1) {
+    // The focus shows only in the dialog that holds it.
+    const DBHandle holder = _ui_get_focus_component();
+    if (focus != 0 && Int(button, uiattr::kKeyboardInput) != 0 && holder != DB_NULL_HANDLE &&
+        _ui_krn_get_dialog_parent(holder) == dialog && (display & 0xC) != 0 && _ui_krn_in_popup(button) != 1) {
         flags |= UI_LABEL_FOCUS;
     }
     if ((display & 0x3) == 0) {

@@ -134,6 +134,9 @@ struct EditView {
 };
 void set_edit_view(const EditView* before);
 void redraw(DBHandle ta, int flags);
+int draw_foreground(DBHandle ta, void* target, void* paint);
+int draw_background(DBHandle ta, DBHandle child, const ui_krn_rect* area, void* region, const ui_krn_point* offset,
+                    void* paint, const ui_inst_methods& super);
 // The caret's box in the text view (for the input method's window), width and height 0 without a
 // caret record.
 void caret_box(DBHandle ta, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
@@ -208,6 +211,8 @@ int text_input(DBHandle ta, const std::u16string& text);
 // the key and the pointer over the text view hides until it next moves. Unmanaging shows it again.
 void hide_pointer_while_typing(DBHandle ta);
 void release_hidden_pointer(DBHandle ta);
+// A pointer grab of the text view let go (unmanaged, unrealized or destroyed).
+void release_grab(DBHandle ta);
 // The caret hidden (its timer stopped) or shown again (blinking while the focus stays).
 void show_caret(DBHandle ta, bool show);
 // The position under a point of the text view, the row held to the visible rows.

@@ -4,13 +4,18 @@
 #include "ui/testing/fixture.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/test.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/instances.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -186,6 +191,14 @@ TEST_F(InputPanels, DoublesShowTheirDigitsAndFormat) {
     }
 }
 
+// Reading a typed double rewrites the text with the shown decimals; the value read keeps the typed ones.
+TEST_F(InputPanels, ATypedDoubleIsReadAsTypedAndShownWithItsDigits) {
+    ASSERT_EQ(Create("(field.InputType 3) (field.Digits 2)"), 0);
+    ASSERT_EQ(SetText(u"1.23456"), 0);
+    EXPECT_DOUBLE_EQ(Double(), 1.23456);
+    EXPECT_EQ(Shown(), u"1.23");
+}
+
 TEST_F(InputPanels, ADoubleFormatMustBeOneConversionOfADouble) {
     ASSERT_EQ(Create("(field.InputType 3) (field.Digits 2) (field.Double 1.5)"), 0);
     for (const char* refused : {"%s", "%n", "%d", "%f%f", "%99999f"}) {
@@ -226,6 +239,12 @@ TEST_F(InputPanels, FractionsReadMixedNumbersAndKeepTheOldOneForOtherTexts) {
     const Fraction zero_denominator{1, 1, 0};
     EXPECT_EQ(ui_do_operation(device.c_str(), "field", kSetFractionValue, &zero_denominator), -1);
     EXPECT_EQ(GetFraction(), (Fraction{-1, 1, 2}));
+    // A part set so that its text does not read back as a fraction: 0 0/1 and the report.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(SetInt(uiattr::k_Numerator, -3), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Error converting to fraction for component"),
+              std::string::npos);
+    EXPECT_EQ(GetFraction(), (Fraction{0, 0, 1}));
     ui_testing::destroy_device(device);
     ASSERT_EQ(Create("(field.InputType 2)"), 0);
     Fraction none{};
@@ -300,6 +319,61 @@ TEST_F(InputPanels, AClickOnAButtonStillActivatesItAfterTheFieldsFocusOutAction)
         ui_testing::run_until_idle();
         EXPECT_EQ(left.runs, 1);
         EXPECT_EQ(pressed, 1);
+        ui_testing::destroy_device(device);
+    }
+}
+
+// A capture of the field (as a print or a picture of the dialog takes it) shows the text that the
+// screen shows inside the frame.
+TEST_F(InputPanels, ACaptureOfTheFieldShowsItsText) {
+    ASSERT_EQ(Create("(field.Value \"MWMWMW\")"), 0);
+    ui_testing::run_until_idle();
+    const plat::win::test::Image shown = ui_testing::on_screen(Field());
+    ASSERT_GT(shown.width, 0);
+    const plat::win::test::Image captured = ui_testing::capture(device, "field");
+    ASSERT_EQ(captured.rgba.size(), shown.rgba.size());
+    const DBHandle ta = _ui_krn_get_sub_component(Field(), 0);
+    const int left = _ui_attr_retrieve_int(ta, uiattr::k_LeftDecorDim);
+    const int top = _ui_attr_retrieve_int(ta, uiattr::k_TopDecorDim);
+    const int right = shown.width - _ui_attr_retrieve_int(ta, uiattr::k_RightDecorDim);
+    const int bottom = shown.height - _ui_attr_retrieve_int(ta, uiattr::k_BottomDecorDim);
+    int inside = 0;
+    int differing = 0;
+    int dark = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const auto at = size_t(y * shown.width + x) * 4;
+            ++inside;
+            differing += std::equal(captured.rgba.begin() + int64_t(at), captured.rgba.begin() + int64_t(at) + 3,
+                                    shown.rgba.begin() + int64_t(at))
+                             ? 0
+                             : 1;
+            dark += captured.rgba[at] < 96 && captured.rgba[at + 1] < 96 && captured.rgba[at + 2] < 96 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 20) << "the text's pixels in the capture";
+    EXPECT_LT(differing, inside / 50) << "pixels inside the frame that differ from the screen";
+}
+
+// AlwaysHasFocus set on a shown field makes it the focus; cleared or destroyed, the field no longer
+// waits for the focus.
+TEST_F(InputPanels, AlwaysHasFocusGivesTheFocusAndLetsGoOfItWhenCleared) {
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy);
+        ASSERT_EQ(Create(""), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(SetInt(uiattr::kAlwaysHasFocus, 1), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_get_pending_focus(), Field());
+        EXPECT_EQ(_ui_krn_get_focus(Field()), Field()) << "the dialog's Focus names the field";
+        const DBHandle focus = _ui_get_focus_component();
+        EXPECT_TRUE(focus == Field() || focus == _ui_krn_get_sub_component(Field(), 0));
+        if (destroy) {
+            ASSERT_EQ(_ui_krn_destroy_sub_tree(Field()), 0);
+        } else {
+            ASSERT_EQ(SetInt(uiattr::kAlwaysHasFocus, 0), 0);
+        }
+        EXPECT_EQ(_ui_get_pending_focus(), DB_NULL_HANDLE);
         ui_testing::destroy_device(device);
     }
 }

@@ -307,6 +307,23 @@ TEST_F(ScrollBars, AHeldArrowStepsOnceThenAfterTheDoubleClickTimeThenEvery50Ms) 
     EXPECT_EQ(Int(uiattr::kInteger), 12) << "the repeat ends with the release";
 }
 
+// A replayed value is shown as the user would reach it: arrow steps from the old value to the new
+// one (each heard with Tracking), the value then set; no repeat goes on after them.
+TEST_F(ScrollBars, AReplayedValueStepsThereByTheArrow) {
+    Create("(bar.Tracking True) (bar.LineIntervals 2)");
+    Watch({UI_UPDATE_ACTION});
+    ASSERT_EQ(Int(uiattr::kInteger), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(Bar(), 2182, UI_UPDATE_ACTION, 7), 0);
+    EXPECT_EQ(Int(uiattr::kInteger), 7);
+    // Four steps of two (the last one past 7), each an UPDATE heard once the replay is done.
+    EXPECT_EQ(Take(), std::vector<std::string>(4, "UPDATE 7"));
+    EXPECT_EQ(_ui_krn_do_operation_v(Bar(), 2182, UI_UPDATE_ACTION, 3), 0);
+    EXPECT_EQ(Take(), std::vector<std::string>(2, "UPDATE 3"));
+    ui_testing::advance(1000);
+    EXPECT_EQ(Int(uiattr::kInteger), 3) << "no repeat after the replay";
+    EXPECT_EQ(Take(), std::vector<std::string>{});
+}
+
 TEST_F(ScrollBars, AWheelBurstArmsOnceAndUpdatesAfterTheLastNotchDelay) {
     Create("(bar.Tracking True) (bar.UpdateDelay 200)");
     Watch({UI_ARM_ACTION, UI_DISARM_ACTION, UI_UPDATE_ACTION});

@@ -8,6 +8,8 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/bind.h"
 #include "platform/win/input.h"
+#include "platform/win/gdi.h"
+#include "ui/graphics/draw/gc.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/events/desktop_services.h"
@@ -19,6 +21,7 @@
 #include "ui/inputs/detail/text_area.h"
 #include "ui/inputs/text_area_change_list.h"
 #include "ui/inputs/text_area_format.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -70,6 +73,7 @@ enum : int {
     kGetLineCount = 2097,
     kGetLineLength = 2099,
     kFindReplaceText = 2118,
+    kSetFont = 2121,
     kUndo = 2126,
     kRedo = 2127,
     kInsertKey = 2173,
@@ -182,6 +186,72 @@ TEST_F(TextAreas, ValueIsSplitIntoLinesAtEachLineBreak) {
         }
         ui_testing::destroy_device(device);
     }
+}
+
+// A shown area takes a new font (its scroll bars with it); a bigger one makes a one-row area taller
+// by the change of its line height and puts the caret where a new text puts it. Keys reach the trail
+// only when the application marks KEY.
+TEST_F(TextAreas, AOneRowAreaGrowsWithItsFontAndKeysAreNotTrailedByDefault) {
+    ASSERT_EQ(Create("(text.Rows 1) (text.Value \"abc\") (text.FontName \"DejaVu Sans\")"), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_krn_get_trail_flag(Text(), UI_KEY_ACTION), 0);
+    ASSERT_EQ(Op(kSetSelectionPosition, 2, 2), 0);
+    const int height = Int(uiattr::k_Height);
+    const int line = Int(uiattr::k_ListItemHeight);
+    const double size = 20.0;
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kFontSize, &size, 0), 0);
+    ASSERT_EQ(Op(kSetFont, "DejaVu Sans", 0, 20.0), 0);
+    ui_testing::run_until_idle();
+    const int grown = Int(uiattr::k_ListItemHeight) - line;
+    ASSERT_GT(grown, 0);
+    EXPECT_EQ(Int(uiattr::k_Height), height + grown);
+    EXPECT_EQ(Selection(), std::make_pair(0, 0));
+}
+
+// A changed look gives the frame new margins: the area's size follows their difference.
+TEST_F(TextAreas, ANewLookResizesTheAreaByItsFramesMargins) {
+    ASSERT_EQ(Create(""), 0);
+    ui_testing::run_until_idle();
+    const int left = Int(uiattr::k_LeftDecorDim);
+    const int right = Int(uiattr::k_RightDecorDim);
+    ASSERT_GT(left + right, 0) << "a decorated area has a frame";
+    const int width = Int(uiattr::k_Width);
+    // The look changes under the area: the style no longer frames it.
+    _ui_attr_modify(Text(), uiattr::kDecorated, 0, 0);
+    _ui_krn_refresh_colors(Text(), 2);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(uiattr::k_LeftDecorDim), 0);
+    EXPECT_EQ(Int(uiattr::k_Width), width - left - right);
+}
+
+// The background the area draws for a context: its frame, and inside it the text rectangle filled.
+TEST_F(TextAreas, TheBackgroundIsTheFrameAroundTheFilledTextRectangle) {
+    ASSERT_EQ(Create(""), 0);
+    ui_testing::run_until_idle();
+    const int left = Int(uiattr::k_LeftDecorDim);
+    const int top = Int(uiattr::k_TopDecorDim);
+    ASSERT_GT(left, 0);
+    ASSERT_GT(top, 0);
+    const int width = Int(uiattr::k_Width);
+    const int height = Int(uiattr::k_Height);
+    const win::Hdc desktop = win::GetDC(nullptr);
+    uiGC screen{};
+    uiGC offscreen{};
+    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width + 10, height + 10, &offscreen), 0);
+    _ui_gfx_set_foreground(&offscreen, 0x1000000 | 0x00FF00);
+    _ui_gfx_fill_rect(&offscreen, nullptr, 0, 0, width + 10, height + 10);
+    const ui_krn_point origin{5, 5};
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(Text());
+    ASSERT_NE(methods->draw_background, nullptr);
+    EXPECT_EQ(methods->draw_background(Text(), DB_NULL_HANDLE, nullptr, nullptr, &origin, &offscreen), 0);
+    const auto Pixel = [&](int x, int y) { return win::GetPixel(offscreen.dc, x, y) & 0xFFFFFF; };
+    const uint32_t green = Pixel(1, 1);
+    EXPECT_NE(Pixel(5, 5), green) << "the frame's corner";
+    EXPECT_NE(Pixel(5 + left + 2, 5 + top + 2), green) << "the text rectangle";
+    EXPECT_NE(Pixel(5 + left + 2, 5 + top + 2), Pixel(5, 5)) << "the frame is not the text's fill";
+    _ui_gfx_destroy_offscreen_gc(&offscreen);
+    win::ReleaseDC(nullptr, desktop);
 }
 
 TEST_F(TextAreas, ALongValueIsKeptAndCutOnlyByANewMaxLen) {
@@ -370,6 +440,14 @@ TEST_F(TextAreas, ReplaceAllReplacesEveryMatchAndCountsThem) {
     ASSERT_EQ(Op(kFindReplaceText, u"o", u"", 1, 1, &count), 0);
     EXPECT_EQ(count, 1) << "find only";
     EXPECT_EQ(Value(), u"cow cow\ncow dog");
+    ui_testing::destroy_device(device);
+    // Replacements cut at MaxLen as typing would cut them; each next match is found where the cut
+    // ones left it.
+    ASSERT_EQ(Create("(text.MaxLen 7)"), 0);
+    SetValue(u"X-X-X");
+    ASSERT_EQ(Op(kFindReplaceText, u"X", u"abc", 1, 8, &count), 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(Value(), u"abc-a-a");
 }
 
 // Caseless finding folds case by the full Unicode rules, and a match never starts inside a token:
@@ -1177,6 +1255,38 @@ TEST_F(TextAreas, DraggingBelowTheViewScrollsARowEach50Ms) {
     ASSERT_EQ(Op(kSetCaretPositionOp, 0), 0);
     ui_testing::advance(200);
     EXPECT_EQ(Int(uiattr::k_CaretPos), 0) << "the release ended the drag";
+}
+
+// A press grabs the pointer for the text view; the release lets it go, and so does unmanaging the
+// area while the button is still down.
+TEST_F(TextAreas, APressGrabsThePointerUntilTheReleaseOrTheAreaGoes) {
+    for (const bool unmanage : {false, true}) {
+        SCOPED_TRACE(unmanage);
+        ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+        SetValue(u"some text");
+        ui_testing::run_until_idle();
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(ui_testing::point_of(Text(), &x, &y));
+        win::test::mouse_press(MouseButton::left, x, y);
+        ui_testing::run_until_idle();
+        void** parts = nullptr;
+        ASSERT_GE(_ui_attr_retrieve(Text(), uiattr::k_ClassParts, &parts), 0);
+        ASSERT_NE(parts, nullptr);
+        EXPECT_EQ(_ui_view_get_grab(), static_cast<uiView*>(parts[1]));
+        if (unmanage) {
+            ASSERT_EQ(_ui_krn_unmanage(Text()), 1);
+        } else {
+            win::test::mouse_release(MouseButton::left, x, y);
+        }
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_view_get_grab(), nullptr);
+        if (unmanage) {
+            win::test::mouse_release(MouseButton::left, x, y);
+            ui_testing::run_until_idle();
+        }
+        ui_testing::destroy_device(device);
+    }
 }
 
 TEST_F(TextAreas, TheCaretBlinksWhileTheFocusStays) {

@@ -114,6 +114,8 @@ bool ActionDismissesMenus(DBHandle component, int action);
 bool InsensitiveItemTakesHighlight(int style);
 // A gallery: GalleryEventHandling set, or a Layout as the first child.
 bool IsGallery(DBHandle pane);
+// True when the component is the ancestor or lies below it (parent keys).
+bool Contains(DBHandle ancestor, DBHandle component);
 // Hands a dismissing press at the screen point on to the window under it.
 void ReplayPress(const uiEvent* event, int x, int y);
 

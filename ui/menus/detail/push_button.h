@@ -84,6 +84,8 @@ void LoadImageUsers(DBHandle component, std::initializer_list<int> cursors, std:
 // Destruction: the component lets go of the named cursors and images it counted itself in for; each
 // goes with its last user.
 void DropImages(DBHandle component, std::initializer_list<int> images);
+// Lets go of the component's SymbolImages that LoadImageUsers counted it among the users of.
+void DropSymbolImages(DBHandle component);
 
 // The button's view on the screen; false when it is not realized.
 bool ScreenRect(DBHandle button, int* x, int* y, int* width, int* height);

@@ -601,6 +601,34 @@ TEST_F(CascadeButtons, ACompletedGalleryPostGivesItsFirstEntryTheFocus) {
         << (focused != nullptr && focused->component != DB_NULL_HANDLE ? db_key_name(focused->component) : "none");
 }
 
+// The focus a gallery's entry took comes back to its cascade button when the gallery closes, as the
+// button takes keys; from one that takes none it goes back where it was before the post.
+TEST_F(CascadeButtons, ClosingAGalleryGivesTheFocusBackToItsButtonOrWhereItWas) {
+    for (const int keys : {1, 0}) {
+        SCOPED_TRACE(keys);
+        Create("(CascadeButton c) (PushButton p)",
+               "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.KeyboardInput " + std::to_string(keys) +
+                   ") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
+               "(PushButton one) (PushButton two)", "(one.Label \"One\") (two.Label \"Two\") (.GalleryEventHandling 1)");
+        ASSERT_TRUE(ui_testing::click(C("p")));
+        ui_testing::run_until_idle();
+        ASSERT_TRUE(ui_testing::click(C("c")));
+        ui_testing::run_until_idle();
+        ASSERT_TRUE(Managed("sub"));
+        constexpr int kMenuItemActivateOp = 2015;
+        ASSERT_EQ(ui_do_operation(device.c_str(), "c", kMenuItemActivateOp, 1), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_view_get_focus(), push_button::ViewOf(C("one")));
+        ui_testing::key(0x1B);
+        ui_testing::run_until_idle();
+        ASSERT_FALSE(Managed("sub"));
+        uiView* focused = _ui_view_get_focus();
+        EXPECT_EQ(focused, push_button::ViewOf(C(keys != 0 ? "c" : "p")))
+            << (focused != nullptr && focused->component != DB_NULL_HANDLE ? db_key_name(focused->component) : "none");
+        ui_testing::destroy_device(device);
+    }
+}
+
 TEST_F(CascadeButtons, AGalleryMenuTakesThePointerAndEscapeClosesIt) {
     Create("(CascadeButton c) (PushButton p)",
            "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",

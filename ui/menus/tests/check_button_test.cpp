@@ -220,10 +220,10 @@ TEST_F(CheckButtons, CreationLoadsTheImagesOfTheStyleAndDestructionDropsThem) {
     const Case cases[] = {
         {check_images,
          {"cursor w hand", "cursor w drag", "image w a", "image w b", "image w off", "image w mixed"},
-         {"destroy w off", "destroy w mixed", "destroy w hand", "destroy w drag"}},
+         {"destroy w off", "destroy w mixed", "destroy w a", "destroy w b", "destroy w hand", "destroy w drag"}},
         {check_images + " (wrap.ButtonStyle 1)",
          {"cursor w hand", "cursor w drag", "image w a", "image w b", "image w picture"},
-         {"destroy w picture", "destroy w hand", "destroy w drag"}},
+         {"destroy w picture", "destroy w a", "destroy w b", "destroy w hand", "destroy w drag"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.resources);
@@ -232,14 +232,16 @@ TEST_F(CheckButtons, CreationLoadsTheImagesOfTheStyleAndDestructionDropsThem) {
         EXPECT_EQ(ImageCalls::of("w "), c.created) << "the check style loads its check images, not the bitmap";
         Destroy();
         ui_testing::run_until_idle();
-        EXPECT_EQ(ImageCalls::of("w "), c.destroyed) << "symbol images stay loaded";
+        EXPECT_EQ(ImageCalls::of("w "), c.destroyed) << "the style's images, the symbol images, the cursors";
     }
     ImageCalls calls;
     Create(cursors);
     EXPECT_EQ(ImageCalls::of("s "), (std::vector<std::string>{"cursor s hand", "cursor s no", "image s x", "image s go"}));
     Destroy();
     ui_testing::run_until_idle();
-    EXPECT_EQ(ImageCalls::of("s "), (std::vector<std::string>{"destroy s go", "destroy s hand", "destroy s no"}));
+    EXPECT_EQ(ImageCalls::of("s "),
+              (std::vector<std::string>{"destroy s x", "destroy s go", "destroy s hand", "destroy s no"}))
+        << "a push button lets its symbol images go first";
 }
 
 // Setting the value changes the check part, which the style may time: the box fades from the old

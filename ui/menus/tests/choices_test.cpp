@@ -237,7 +237,7 @@ TEST_F(Choices, ATrailDrivesTheDialog) {
         ui_testing::play_trail(std::string(std::getenv("UI_MENUS_TRAILS")) + "/choices.txt");
     EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
     EXPECT_EQ(played.lines_played, 7);
-    EXPECT_EQ(Values(), "count 10 \"10\"\nsize 1.23 \"1.23\"\npart 1 3 4 \"1 3/4\"\nsecret length 6\n"
+    EXPECT_EQ(Values(), "count 10 \"10\"\nsize 1.23456 \"1.23\"\npart 1 3 4 \"1 3/4\"\nsecret length 6\n"
                         "shape star selects 2\nfruit apricot \"apricot\"\n");
 }
 

@@ -24,6 +24,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/operations.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -500,6 +501,43 @@ TEST_F(MenuPanes, AComponentThatIsNoMenuItemMakesThePaneAGallery) {
         EXPECT_EQ(Int("ctx", uiattr::kGalleryEventHandling), c.gallery) << c.inside;
         ui_testing::destroy_device(device);
     }
+}
+
+// A posted pane led by a Layout keeps the keyboard focus in its window when it is given the focus;
+// a focus move without a key is refused.
+TEST_F(MenuPanes, APaneLedByALayoutTakesTheFocusIntoItsWindow) {
+    device = "m" + std::to_string(++made);
+    const std::string text = "(Dialog " + device + " (Components (PushButton start))" +
+                             " (Resources (start.Label \"Start\") (.Layout (Grid (Rows 1) (Cols 1) start))))" +
+                             " (MenuPane ctx (Components (SubLayout box) (PushButton go)) (Resources (go.Label \"Go\")))" +
+                             " (Layout box (Components (PushButton p)) (Resources (p.Label \"P\")" +
+                             " (.Layout (Grid (Rows 1) (Cols 1) p))))";
+    ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Post(), 0);
+    ASSERT_TRUE(Posted());
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(Pane());
+    ASSERT_NE(methods->set_focus, nullptr);
+    ASSERT_NE(methods->move_focus, nullptr);
+    EXPECT_EQ(methods->set_focus(Pane()), 0);
+    ui_testing::run_until_idle();
+    uiView* focused = _ui_view_get_focus();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(_ui_view_root_window(focused), Window());
+    EXPECT_EQ(methods->move_focus(Pane(), C("go"), 0), -1) << "no key";
+    ui_testing::destroy_device(device);
+}
+
+// A resize counts as done also when it had nothing to show.
+TEST_F(MenuPanes, AResizeOfAPaneWithNothingShownStillCountsAsDone) {
+    Create("(PushButton go)", "(go.Label \"Go\") (go.Visible False)");
+    ui_testing::run_until_idle();
+    _ui_attr_modify(Pane(), uiattr::k_Resized, 0, 0);
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(Pane());
+    ASSERT_NE(methods->resize, nullptr);
+    EXPECT_EQ(methods->resize(Pane(), 10, 10, 60, 40), 0);
+    EXPECT_EQ(Int("ctx", uiattr::k_Resized), 1);
+    EXPECT_FALSE(Posted()) << "nothing was shown";
 }
 
 TEST_F(MenuPanes, ThePaneTellsItsWatcherOnceWhenItsSensitivityChanges) {
@@ -1745,6 +1783,30 @@ TEST_F(MenuPanes, AnEmptyLabelInThePaneIsAsLargeAsTheCheckMark) {
 }
 
 } // namespace
+
+// set_component_rect places an embedded pane as set_component_pos does, answering as it answers:
+// through the kernel, as for any child of its container.
+TEST_F(MenuPanes, ARectangleSetOnAnEmbeddedPaneMovesItAsAPositionDoes) {
+    std::vector<std::vector<int>> placed;
+    for (const int operation : {2157, 2297}) {
+        device = "m" + std::to_string(++made);
+        const std::string text = "(Dialog " + device + " (Components (Menu inner)) (Resources (.Label \"Embedded\")" +
+                                 " (.Layout (Grid (Rows 1) (Cols 1) inner))))" +
+                                 " (MenuPane inner (Components (PushButton one)) (Resources (one.Label \"One\")))";
+        ASSERT_EQ(ui_testing::create_device(device, text), 0);
+        ui_testing::run_until_idle();
+        const DBHandle pane = _ui_krn_find_menu(C(device.c_str()), "inner");
+        ASSERT_TRUE(menu_pane::Embedded(pane));
+        const ui_krn_rect rect{7, 9, -1, -1};
+        const int answer = operation == 2157 ? _ui_krn_do_operation_v(pane, 2157, 7, 9)
+                                             : _ui_krn_do_operation_v(pane, 2297, &rect);
+        ui_testing::run_until_idle();
+        placed.push_back({answer, _ui_attr_retrieve_int(pane, uiattr::k_X), _ui_attr_retrieve_int(pane, uiattr::k_Y),
+                          _ui_attr_retrieve_int(pane, uiattr::kHorzOffset)});
+        ui_testing::destroy_device(device);
+    }
+    EXPECT_EQ(placed[1], placed[0]);
+}
 
 // An embedded pane's view covers its whole rectangle, so a decorated pane's frame is inside it, and its
 // items sit at their place in the pane.

@@ -15,10 +15,12 @@
 #include "ui/kernel/component_set_hooks.h"
 #include "ui/kernel/global_flags.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
 #include "ui/inputs/tests/help_heard.h"
 #include "ui/events/trail/playback.h"
@@ -103,6 +105,29 @@ protected:
 };
 
 // ARM is not watched here: a button with an ARM action gives the whole click to it.
+// The focus ring is drawn only in the dialog that holds the focus: a button that keeps its window's
+// focus while another dialog has taken it shows none.
+TEST_F(PushButtons, TheFocusShowsOnlyInTheFocusDialog) {
+    Create();
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(ui_testing::click(C("start")));
+    ui_testing::run_until_idle();
+    _ui_comp_show_focus_cues(C("start"), 1);
+    uiCompositeLabel label{};
+    EXPECT_NE(push_button::FillLabel(C("start"), &label, 0, 1, 0, 1, 0) & UI_LABEL_FOCUS, 0u);
+    const std::string other = device + "x";
+    ASSERT_EQ(ui_testing::create_device(other, "(Dialog " + other + " (Components (PushButton go))"
+                                                   " (Resources (.Layout (Grid (Rows 1) (Cols 1) go))"
+                                                   " (go.Label \"Go\")))"),
+              0);
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(ui_testing::click(ui_testing::component(other, "go")));
+    ui_testing::run_until_idle();
+    ASSERT_NE(_ui_krn_get_dialog_parent(_ui_get_focus_component()), _ui_krn_get_dialog_parent(C("start")));
+    EXPECT_EQ(push_button::FillLabel(C("start"), &label, 0, 1, 0, 1, 0) & UI_LABEL_FOCUS, 0u);
+    ui_testing::destroy_device(other);
+}
+
 TEST_F(PushButtons, APressActivatesOnlyWhenReleasedInside) {
     struct Case {
         const char* what;
