@@ -113,7 +113,8 @@ TEST_F(PfuPaths, SplitsJoinsAndTestsParents) {
     fatal_error_log_set(0, nullptr);
     fatal_error_crash_set(0);
     EXPECT_STREQ(out, "");
-    EXPECT_EQ(bytes(dir_ / "errors.log"), "\n*** A-LEVEL ERROR in pfu_cat_path : ***\n\tOverflow!\n");
+    // The log is a text file of the file layer, which starts a file it opens with "w" with the UTF-8 mark.
+    EXPECT_EQ(bytes(dir_ / "errors.log"), "\xEF\xBB\xBF\n*** A-LEVEL ERROR in pfu_cat_path : ***\n\tOverflow!\n");
     EXPECT_EQ(pfu_cat_path("a|", "b", out), 1);
     EXPECT_STREQ(out, "a|b");
     EXPECT_EQ(pfu_cat_path("a/", "b", out), 1);

@@ -19,9 +19,10 @@ namespace win = plat::win;
 
 TEST(CrossFade, TheStartedToolkitFadesAChangeOfLookToItsEnd) {
     ASSERT_TRUE(ui_testing::start());
-    ASSERT_EQ(ui_testing::create_device("fading", "(Dialog fading (Components (PushButton go))"
-                                                  " (Resources (.Label \"Fade\") (.Layout (Grid (Rows 1) (Cols 1) go))"
-                                                  " (go.Label \"Go\")))"),
+    // The focus stays on the first button: the fading one changes only its look, no focus leaves it.
+    ASSERT_EQ(ui_testing::create_device("fading", "(Dialog fading (Components (PushButton stay) (PushButton go))"
+                                                  " (Resources (.Label \"Fade\") (.Layout (Grid (Rows 1) (Cols 1 1) stay go))"
+                                                  " (stay.Label \"Stay\") (go.Label \"Go\")))"),
               0);
     ui_testing::run_until_idle();
     const DBHandle dialog = ui_testing::component("fading", "fading");
