@@ -141,8 +141,8 @@ TEST_F(Trails, ALoginTrailPlaysAndRecordsTheSameLines) {
     EXPECT_NE(recorded.find("\n" + kLogin), std::string::npos) << recorded;
 }
 
-// Each played line is echoed with its line number, as read (a continued line as one), ending in a
-// single new line; a non-ASCII text is echoed as it stands in the file.
+// Each played line is echoed with its line number, as read (a continued line as one, with the number
+// of its last physical line), ending in a single new line; a non-ASCII text is echoed as it stands in the file.
 TEST_F(Trails, PlayedLinesAreEchoedWithTheirNumbers) {
     const std::string body = kHeader + "~ Input `login` `name` `caf\xC3\xA9`\n!note\n~ Activate `login` `ok`\n" +
                              "~ Input `login` `name` \\\n `bob`\n";
@@ -151,7 +151,7 @@ TEST_F(Trails, PlayedLinesAreEchoedWithTheirNumbers) {
     const std::string echoed = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(echoed, "3::  ~ Input `login` `name` `caf\xC3\xA9`\n"
                       "5::  ~ Activate `login` `ok`\n"
-                      "6::  ~ Input `login` `name`  `bob`\n");
+                      "7::  ~ Input `login` `name`  `bob`\n");
 }
 
 TEST_F(Trails, ActivateWithoutDataStepsTheState) {
