@@ -24,6 +24,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
 #include "ui/kernel/detail/class_record.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/krn.h"
 #include "ui/kernel/operations.h"
@@ -139,6 +140,21 @@ TEST_F(Trails, ALoginTrailPlaysAndRecordsTheSameLines) {
         recorded.rfind("!UI trail file version 1\n!Application name  `uitesting`\n!before the open\n", 0), 0u)
         << recorded;
     EXPECT_NE(recorded.find("\n" + kLogin), std::string::npos) << recorded;
+}
+
+// At the end of playback the user takes over: what waited to be drawn is drawn, and the focus
+// device is activated with the focus on the component it recorded.
+TEST_F(Trails, TheEndDrawsWhatWaitedAndGivesTheRecordedFocusBack) {
+    ui_testing::set_test_class_keyboard(true);
+    ASSERT_EQ(_ui_focus_in(Part("remember")), 0);
+    ASSERT_EQ(_ui_krn_set_device_focus(Part("name")), 0);
+    _ui_forget_focus_component();
+    ASSERT_EQ(_ui_redraw_list_suspend(Part("ok")), 0);
+    ASSERT_EQ(_ui_redraw_pending(), 1);
+    EXPECT_EQ(PlayAll(WriteTrail("focus_end.txt", kHeader)), 0);
+    EXPECT_EQ(_ui_redraw_pending(), 0);
+    EXPECT_EQ(_ui_get_focus_component(), Part("name"));
+    ui_testing::set_test_class_keyboard(false);
 }
 
 // Each played line is echoed with its line number, as read (a continued line as one, with the number
