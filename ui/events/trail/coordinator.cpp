@@ -477,7 +477,7 @@ void tc_close_input() {
     in.handed_again = false;
     in.cr_mode = -1;
     in.physical_lines = 0;
-    in.current_line = 0;
+    // The current line number stays: the line that ended playback is named after the input closed.
     // Stepping belongs to the trail that asked for it.
     in.driven = false;
 }

@@ -186,7 +186,7 @@ TEST(TrailCoordinator, LineNumbersCountThePiecesRead) {
             numbers.push_back(tc_current_line());
         }
         EXPECT_EQ(numbers, c.numbers) << c.what;
-        EXPECT_EQ(tc_current_line(), 0) << c.what << ": closing starts the count anew";
+        EXPECT_EQ(tc_current_line(), c.numbers.back()) << c.what << ": the last line is still named once closed";
     }
 }
 
