@@ -993,6 +993,30 @@ TEST_F(SpyWindow, TextModeShowsTheTextUnderThePointerAndWhereItIs) {
     Close(spy);
 }
 
+// Where a component shows no text, text mode shows the zero rectangle at the component's place.
+TEST_F(SpyWindow, TextModeWithoutTextShowsTheZeroRectangle) {
+    const char* spy = Open();
+    ASSERT_EQ(ui_testing::create_device("bare", "(Dialog bare (Components (Separator area))"
+                                                " (Resources (.Layout (Grid (Rows 1) (Cols 1) area))))"),
+              0);
+    const DBHandle area = ui_testing::component("bare", "area");
+    std::string text = "unset";
+    std::string rect;
+    Drive({Finder([&](dui_spy_finder* f) {
+               _dui_spy_finder_track(f, "bare", "area", 2, 2);
+               text = Narrow(Wide(spy_find::kDevice, "text", a::kValue));
+               rect = Narrow(Wide(spy_find::kDevice, "text_rect", a::kLabel));
+           }),
+           PushFinder("ok")},
+          [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 1); });
+    ui_krn_rect r{};
+    ASSERT_EQ(_ui_krn_do_operation_v(area, 2348, &r), 0);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(rect, _dui_spy_printf("(%d, %d)-(%d, %d) %dx%d", r.x, r.y, r.x, r.y, 0, 0));
+    ui_testing::destroy_device("bare");
+    Close(spy);
+}
+
 // Hovering a menu bar opens the pane under the pointer; closing the finder closes it again.
 TEST_F(SpyWindow, HoveringAMenuBarOpensThePaneUnderThePointer) {
     ASSERT_EQ(ui_testing::create_device(
