@@ -43,6 +43,14 @@ int32_t ToLogical(int32_t pixels) {
     return hundred > 0 ? int32_t(int64_t(pixels) * 100 / hundred) : pixels;
 }
 
+} // namespace
+
+int32_t _ui_superclass_read_scaled(DBHandle component, int32_t pixels) {
+    return Scales(component) ? ToLogical(pixels) : pixels;
+}
+
+namespace {
+
 ui_krn_rect StoredRect(DBHandle component) {
     ui_krn_rect rect{Stored(component, uiattr::k_X), Stored(component, uiattr::k_Y),
                      Stored(component, uiattr::k_Width), Stored(component, uiattr::k_Height)};

@@ -1,5 +1,6 @@
 // A DrawingArea's free-placed child on a display scaled to 150 %: the area does not scale on its own,
-// so the child's rectangle is converted, its position as a point and its size as an extent.
+// so the child's rectangle is converted, its position as a point and its size as an extent, and read
+// back in logical units.
 #include "ui/events/settings/display.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -8,10 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 constexpr int kAddComponent = 2053;
 constexpr int kSetComponentRect = 2297;
+constexpr int kGetComponentSize = 2003;
+constexpr int kGetComponentPos = 2155;
+constexpr int kGetComponentRect = 2296;
 
 TEST(ScaledChildren, APositionScalesAsAPointAndASizeAsAnExtent) {
     ASSERT_TRUE(ui_testing::start());
@@ -34,6 +40,21 @@ TEST(ScaledChildren, APositionScalesAsAPointAndASizeAsAnExtent) {
     EXPECT_EQ(_ui_attr_retrieve_int(child, uiattr::k_Width), _ui_scale_extent(151));
     EXPECT_EQ(_ui_attr_retrieve_int(child, uiattr::k_Height), _ui_scale_extent(161));
     EXPECT_NE(_ui_scale_extent(151), _ui_scale_by_dpi(151));
+    // Read back through the size, position and rectangle operations alike, in logical units.
+    int32_t width = 0;
+    int32_t height = 0;
+    ASSERT_EQ(_ui_krn_do_operation_v(child, kGetComponentSize, &width, &height), 0);
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_EQ(_ui_krn_do_operation_v(child, kGetComponentPos, &x, &y), 0);
+    ui_krn_rect rect{};
+    ASSERT_EQ(_ui_krn_do_operation_v(child, kGetComponentRect, &rect), 0);
+    EXPECT_EQ(width, 151);
+    EXPECT_EQ(height, 161);
+    EXPECT_EQ(x, rect.x);
+    EXPECT_EQ(y, rect.y);
+    EXPECT_EQ(width, rect.width);
+    EXPECT_EQ(height, rect.height);
     ui_testing::destroy_device("scaled");
 }
 
