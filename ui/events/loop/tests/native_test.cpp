@@ -285,16 +285,21 @@ int Input(void*, void*) {
     return 0;
 }
 
-TEST_F(NativeTest, HeldBackInputIsThrownAwayAndTheApplicationTakesItsOwnMessages) {
-    ozm_bind("_ui_process_external_msgs", reinterpret_cast<ozm_bound_fn>(TakeOwn));
+// A shown window of a toolkit class of that name whose procedure records what it is sent.
+win::Hwnd ToolkitWindow(const char16_t* class_name, win::Hinstance instance) {
     win::WndClassExW toolkit_class;
     toolkit_class.lpfnWndProc = Record;
-    toolkit_class.lpszClassName = u"HeldBack";
+    toolkit_class.lpszClassName = class_name;
     const win::Atom atom = win::RegisterClassExW(&toolkit_class);
-    ASSERT_NE(atom, 0);
+    EXPECT_NE(atom, 0);
     _ui_register_window_class_proc(Record, atom);
-    const win::Hwnd window = win::CreateWindowExW(0, u"HeldBack", u"", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 50,
-                                                  50, nullptr, nullptr, nullptr, nullptr);
+    return win::CreateWindowExW(0, class_name, u"", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                nullptr, instance, nullptr);
+}
+
+TEST_F(NativeTest, HeldBackInputIsThrownAwayAndTheApplicationTakesItsOwnMessages) {
+    ozm_bind("_ui_process_external_msgs", reinterpret_cast<ozm_bound_fn>(TakeOwn));
+    const win::Hwnd window = ToolkitWindow(u"HeldBack", nullptr);
     ASSERT_EQ(_ui_krn_global_add_action(UI_INPUT_ACTION, Input, nullptr, nullptr), 0);
     inputs = 0;
     win::PostMessageW(window, win::WM_USER + 1, 0, 0);
@@ -332,14 +337,7 @@ int HoldInput() {
 // it is told WM_CANCELMODE through its own procedure and the capture is released. Outside such a state
 // a capture stays.
 TEST_F(NativeTest, ACaptureTakenWhileInputIsHeldBackIsCancelledAtTheNextStep) {
-    win::WndClassExW toolkit_class;
-    toolkit_class.lpfnWndProc = Record;
-    toolkit_class.lpszClassName = u"Captured";
-    const win::Atom atom = win::RegisterClassExW(&toolkit_class);
-    ASSERT_NE(atom, 0);
-    _ui_register_window_class_proc(Record, atom);
-    const win::Hwnd window = win::CreateWindowExW(0, u"Captured", u"", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 50,
-                                                  50, nullptr, nullptr, _uint_instance(), nullptr);
+    const win::Hwnd window = ToolkitWindow(u"Captured", _uint_instance());
     ASSERT_NE(window, nullptr);
     for (const bool held : {false, true}) {
         win::SetCapture(window);
