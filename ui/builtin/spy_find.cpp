@@ -567,8 +567,8 @@ void _dui_spy_finder_update(const dui_spy_finder* previous, dui_spy_finder* reco
     bool placed = valid && _ui_krn_do_operation_v(key, kCompScreenRect, &r) == 0 && r.x != UI_UNPLACED &&
                   r.y != UI_UNPLACED;
     if (placed && record->text_mode) {
+        // No text there: the zero rectangle, at the component's place.
         r = ui_krn_rect{r.x + text_rect[0], r.y + text_rect[1], text_rect[2], text_rect[3]};
-        placed = text_rect[2] > 0 || text_rect[3] > 0;
     }
     if (placed) {
         rect = RectText(r.x, r.y, r.width, r.height);

@@ -183,8 +183,8 @@ bool MakeViewer() {
         return false;
     }
     ui_modify(kViewer, kViewer, a::kTrailOutput, 0, a::kLabelAlignment, 2, a::kStartLocation, 3, a::kLeftOffset, 10,
-              a::kTopOffset, 10, a::kRightOffset, 10, a::kBottomOffset, 10, a::kAlwaysOnTop, 1, a::k_GridVertCells, 2,
-              a::kDialogStyle, kMessageModeless, 0);
+              a::kTopOffset, 10, a::kRightOffset, 10, a::kBottomOffset, 10, a::kAlwaysOnTop, 1, a::kDialogStyle,
+              kMessageModeless, 0);
     const bool made =
         ui_do_operation(kViewer, kViewer, kAddComponentOp, "Content", "Layout", a::k_GridRow, 0, a::k_GridCol, 0,
                         a::k_GridHorzCells, 2, 0) == 0 &&
@@ -310,10 +310,11 @@ bool MakeStepWindow(bool full) {
         return false;
     }
     ui_modify(kStep, kStep, a::kTrailOutput, 0, a::kStartLocation, 9, a::kResizeable, 0, a::kLeftOffset, 2,
-              a::kTopOffset, 2, a::kRightOffset, 2, a::kBottomOffset, 2, a::kAlwaysOnTop, 1, a::kLabel, kTitle,
-              a::k_GridHorzCells, 3, a::k_GridVertCells, 1, 0);
+              a::kTopOffset, 2, a::kRightOffset, 2, a::kBottomOffset, 2, a::kAlwaysOnTop, 1, a::kLabel, kTitle, 0);
+    // The window's grid (three columns, one or two rows) follows from its buttons' cells: a dialog
+    // holds no grid size of its own.
     if (full) {
-        ui_modify(kStep, kStep, a::kLabelAlignment, 0, a::k_GridVertCells, 2, 0);
+        ui_modify(kStep, kStep, a::kLabelAlignment, 0, 0);
     }
     bool made = AddButton("step", u"&Step", 0, 0, kStepOn, full ? 2 : 1) &&
                 AddButton("continue", u"&Continue", 0, 1, kContinue) && AddButton("end", u"&End", 0, 2, kEnd);
@@ -477,7 +478,7 @@ int Training() {
         }
         ui_modify(kStep, kStep, a::kDialogStyle, kTrainingStyle, a::kTitleBar, by_time ? 1 : 0, a::kLabelAlignment, 2,
                   a::kStartLocation, 9, a::kResizeable, 0, a::kLeftOffset, 2, a::kTopOffset, 2, a::kRightOffset, 2,
-                  a::kBottomOffset, 2, a::kAlwaysOnTop, 1, a::k_GridHorzCells, 1, a::k_GridVertCells, 1, 0);
+                  a::kBottomOffset, 2, a::kAlwaysOnTop, 1, 0);
         if (ui_do_operation(kStep, kStep, kAddComponentOp, "line", "Label", a::k_GridRow, 0, a::k_GridCol, 0, 0) != 0 ||
             ui_modify(kStep, "line", a::kAttachLeft, 1, a::kAttachTop, 1, a::kAttachRight, 1, a::kAttachBottom, 1,
                       a::kColumns, 6, a::kLabel, u"\r", 0) != 0) {

@@ -100,7 +100,7 @@ extern "C" int _ui_sound_beep(int kind) {
     return beep_service(kind);
 }
 
-extern "C" int _ui_get_sound_enabled(void) {
+extern "C" int _ui_sound_switch(void) {
     return sound_enabled;
 }
 

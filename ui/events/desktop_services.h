@@ -69,7 +69,9 @@ int _ui_get_cursor_extents(int* left, int* top, int* right, int* bottom);
 // sounded.
 int _ui_sound_beep(int kind);
 void _ui_sound_message_beep(int kind);
-int _ui_get_sound_enabled(void);
+// The toolkit's own sound switch (initially on); `_ui_get_sound_enabled` (settings) also asks the
+// application.
+int _ui_sound_switch(void);
 void _ui_set_sound_enabled(int on);
 // The beep service of the system level; the window system has no sounds, so the default one only
 // answers 1. Answers the service it replaces.

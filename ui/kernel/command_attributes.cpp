@@ -5,6 +5,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
+#include "ui/events/ghost.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
@@ -227,12 +228,28 @@ bool GeometryAttribute(int attribute) {
     }
 }
 
+// A ghost session replays the copied attribute as a change of the component.
+void RecordCopied(DBHandle component, int attribute, const StoredWord& stored) {
+    constexpr int kGhostModify = 9;
+    if (IsArrayKind(stored.kind)) {
+        _ui_ghost_event(kGhostModify, component, attribute, intptr_t(stored.data.pointer), int(stored.count));
+    } else if (stored.kind == 2) {
+        _ui_ghost_event(kGhostModify, component, attribute, intptr_t(&stored.data.number), 0);
+    } else if (IsWholeNumberKind(stored.kind)) {
+        _ui_ghost_event(kGhostModify, component, attribute, intptr_t(stored.data.integer), 0);
+    } else {
+        _ui_ghost_event(kGhostModify, component, attribute, intptr_t(stored.data.pointer), 0);
+    }
+}
+
 int CopyToComponent(DBHandle component, DBHandle key, int attribute) {
-    if (ModifyThroughClass(component, attribute, ReadStored(key, attribute)) != 0) {
+    const StoredWord stored = ReadStored(key, attribute);
+    if (ModifyThroughClass(component, attribute, stored) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Can't modify '%s' from command attribute",
                       "_uicmd_attribute_to_comp", _ui_attr_name_text(component, attribute));
         return -1;
     }
+    RecordCopied(component, attribute, stored);
     return 0;
 }
 

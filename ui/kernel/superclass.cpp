@@ -105,10 +105,10 @@ int superclass_do_operation(DBHandle component, int operation, ui_krn_args* argu
             return -1;
         }
         if (first != nullptr) {
-            *first = _ui_attr_retrieve_int(component, row.first);
+            *first = _ui_superclass_read_scaled(component, _ui_attr_retrieve_int(component, row.first));
         }
         if (second != nullptr) {
-            *second = _ui_attr_retrieve_int(component, row.second);
+            *second = _ui_superclass_read_scaled(component, _ui_attr_retrieve_int(component, row.second));
         }
         return 0;
     }

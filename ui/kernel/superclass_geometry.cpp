@@ -43,6 +43,14 @@ int32_t ToLogical(int32_t pixels) {
     return hundred > 0 ? int32_t(int64_t(pixels) * 100 / hundred) : pixels;
 }
 
+} // namespace
+
+int32_t _ui_superclass_read_scaled(DBHandle component, int32_t pixels) {
+    return Scales(component) ? ToLogical(pixels) : pixels;
+}
+
+namespace {
+
 ui_krn_rect StoredRect(DBHandle component) {
     ui_krn_rect rect{Stored(component, uiattr::k_X), Stored(component, uiattr::k_Y),
                      Stored(component, uiattr::k_Width), Stored(component, uiattr::k_Height)};
@@ -64,12 +72,14 @@ int SetComponentRect(DBHandle component, const ui_krn_rect* asked) {
         return -1;
     }
     const bool scales = Scales(component);
+    // Positions scale as points, sizes as extents (both ends drawn).
     const auto device = [scales](int32_t value) { return scales ? _ui_scale_by_dpi(value) : value; };
+    const auto extent = [scales](int32_t value) { return scales ? _ui_scale_extent(value) : value; };
     ui_krn_rect rect = *asked;
     rect.x = rect.x == kKeep ? Stored(component, uiattr::k_X) : device(rect.x);
     rect.y = rect.y == kKeep ? Stored(component, uiattr::k_Y) : device(rect.y);
-    rect.width = rect.width < 0 ? Stored(component, uiattr::k_Width) : device(rect.width);
-    rect.height = rect.height < 0 ? Stored(component, uiattr::k_Height) : device(rect.height);
+    rect.width = rect.width < 0 ? Stored(component, uiattr::k_Width) : extent(rect.width);
+    rect.height = rect.height < 0 ? Stored(component, uiattr::k_Height) : extent(rect.height);
     int status = 0;
     const int32_t min_width = Stored(component, uiattr::k_MinWidth);
     if (rect.width < min_width) {

@@ -363,6 +363,8 @@ uiTextFormat FormatOf(DBHandle area) {
     uiTextFormat format{};
     _ui_comp_get_symbols(area, &format);
     format.colour_override = -1;
+    // No style part: the strings take the context's colours, that is _FGColor.
+    format.style_part = -1;
     return format;
 }
 

@@ -967,28 +967,46 @@ TEST_F(SpyWindow, TheFinderShowsTheItemUnderThePointerAndSelectsItWithTheCompone
     Close(spy);
 }
 
-// Text mode shows the text and help text under the pointer with the text's place on the screen.
+// Text mode shows the text and help text under the pointer with the text's place on the screen;
+// where a component shows no text, the zero rectangle at the component's place.
 TEST_F(SpyWindow, TextModeShowsTheTextUnderThePointerAndWhereItIs) {
     const char* spy = Open();
-    const DBHandle ok = ui_testing::component("app", "ok");
     ASSERT_EQ(ui_modify("app", "ok", a::kHelpText, u"Press\tme", 0), 0);
-    std::string text;
-    std::string help;
-    std::string rect;
-    Drive({Finder([&](dui_spy_finder* f) {
-               _dui_spy_finder_track(f, "app", "ok", 2, 2);
-               text = Narrow(Wide(spy_find::kDevice, "text", a::kValue));
-               help = Narrow(Wide(spy_find::kDevice, "help_text", a::kValue));
-               rect = Narrow(Wide(spy_find::kDevice, "text_rect", a::kLabel));
-           }),
-           PushFinder("ok")},
-          [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 1); });
-    ui_krn_rect r{};
-    ASSERT_EQ(_ui_krn_do_operation_v(ok, 2348, &r), 0);
-    EXPECT_EQ(text, "OK");
-    EXPECT_EQ(help, "Press\\tme") << "escaped as the value texts are";
-    EXPECT_EQ(rect, _dui_spy_printf("(%d, %d)-(%d, %d) %dx%d", r.x, r.y, r.x + r.width, r.y + r.height, r.width,
-                                    r.height));
+    ASSERT_EQ(ui_testing::create_device("bare", "(Dialog bare (Components (Separator line))"
+                                                " (Resources (.Layout (Grid (Rows 1) (Cols 1) line))))"),
+              0);
+    struct Case {
+        const char* device;
+        const char* component;
+        const char* text;
+        const char* help;
+        bool zero;
+    } const cases[] = {{"app", "ok", "OK", "Press\\tme", false}, {"bare", "line", "", "", true}};
+    for (const Case& c : cases) {
+        std::string text = "unset";
+        std::string help = "unset";
+        std::string rect;
+        Drive({Finder([&](dui_spy_finder* f) {
+                   _dui_spy_finder_track(f, c.device, c.component, 2, 2);
+                   text = Narrow(Wide(spy_find::kDevice, "text", a::kValue));
+                   help = Narrow(Wide(spy_find::kDevice, "help_text", a::kValue));
+                   rect = Narrow(Wide(spy_find::kDevice, "text_rect", a::kLabel));
+               }),
+               PushFinder("ok")},
+              [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 1); });
+        ui_krn_rect r{};
+        ASSERT_EQ(_ui_krn_do_operation_v(ui_testing::component(c.device, c.component), 2348, &r), 0);
+        if (c.zero) {
+            r.width = 0;
+            r.height = 0;
+        }
+        EXPECT_EQ(text, c.text) << c.component;
+        EXPECT_EQ(help, c.help) << c.component << ": escaped as the value texts are";
+        EXPECT_EQ(rect, _dui_spy_printf("(%d, %d)-(%d, %d) %dx%d", r.x, r.y, r.x + r.width, r.y + r.height,
+                                        r.width, r.height))
+            << c.component;
+    }
+    ui_testing::destroy_device("bare");
     ASSERT_EQ(ui_modify("app", "ok", a::kHelpText, u"", 0), 0);
     Close(spy);
 }

@@ -93,6 +93,7 @@ TEST_F(TrailStep, NormalModeHasStepContinueAndEndOnly) {
     ASSERT_EQ(run_mode_get(), 0);
     std::vector<bool> has;
     std::string title;
+    ::testing::internal::CaptureStderr();
     const auto result = Play(WriteTrail("normal.txt"), {[&] {
                                  title = Title();
                                  for (const char* name : {"step", "continue", "end", "run", "line", "pause_resume",
@@ -104,6 +105,9 @@ TEST_F(TrailStep, NormalModeHasStepContinueAndEndOnly) {
     EXPECT_TRUE(result.ok());
     EXPECT_EQ(title, "Single Step Trail");
     EXPECT_EQ(has, (std::vector<bool>{true, true, true, false, false, false, false}));
+    // The window is made without a refused attribute on the way.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().find("cannot be programmatically modified"),
+              std::string::npos);
     EXPECT_EQ(presses, 6);
     // Continue let the rest run: the trail played to its end without stopping.
     EXPECT_FALSE(tc_is_driven());

@@ -1,6 +1,6 @@
-// Application actions, timers and trail actions on components: records kept per real component, run
-// from the action queue (application actions), the timer service (timers) or trail playback (trail
-// actions), freed with the component.
+// Application actions, timers and trail actions on components: records kept in the real component's
+// _TimerTrailList, run from the action queue (application actions), the timer service (timers) or
+// trail playback (trail actions), freed with the component.
 #include "ui/events/commands/commands.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
@@ -17,7 +17,6 @@
 #include "ui/kernel/timers.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,33 +55,47 @@ struct Record {
     DBHandle component;
 };
 
-// Front of each list is its newest application action; timers are appended.
-std::map<DBHandle, std::vector<std::unique_ptr<Record>>>& Lists() {
-    static auto* lists = new std::map<DBHandle, std::vector<std::unique_ptr<Record>>>;
-    return *lists;
-}
-
 uint64_t next_timer_id = 0;
 
-std::vector<std::unique_ptr<Record>>& ListOf(DBHandle component) {
-    return Lists()[component];
+// The component's records as its _TimerTrailList holds them: pointers to records the list owns. The
+// front is the newest application action; timers and trail actions are appended.
+std::vector<Record*> ListOf(DBHandle component) {
+    std::vector<Record*> list;
+    if (!db_key_is_valid(component) || _ui_krn_has_attr(component, uiattr::k_TimerTrailList) != 1) {
+        return list;
+    }
+    void* elements = nullptr;
+    const int count = _ui_attr_retrieve(component, uiattr::k_TimerTrailList, &elements);
+    auto* const* records = static_cast<Record* const*>(elements);
+    for (int i = 0; records != nullptr && i < count; ++i) {
+        list.push_back(records[i]);
+    }
+    return list;
+}
+
+// The list takes the record (at the front, or appended); false, with the record freed, when the
+// component keeps no list.
+bool Keep(DBHandle component, std::unique_ptr<Record> record, bool front) {
+    Record* kept = record.get();
+    if (_ui_krn_has_attr(component, uiattr::k_TimerTrailList) != 1 ||
+        _ui_attr_insert_array(component, uiattr::k_TimerTrailList, &kept, 1, front ? 0 : -1) != 0) {
+        return false;
+    }
+    record.release();
+    return true;
 }
 
 bool Holds(DBHandle component, const Record* record, uint64_t id) {
-    auto found = Lists().find(component);
-    if (found == Lists().end()) {
-        return false;
-    }
-    return std::any_of(found->second.begin(), found->second.end(),
-                       [&](const auto& each) { return each.get() == record && each->id == id; });
+    const std::vector<Record*> list = ListOf(component);
+    return std::any_of(list.begin(), list.end(), [&](const Record* each) { return each == record && each->id == id; });
 }
 
 // Timers and trail actions are looked up by kind, so one of each may share a name.
 Record* FindNamed(DBHandle component, Kind kind, const char* name) {
-    auto& list = ListOf(component);
+    const std::vector<Record*> list = ListOf(component);
     for (auto at = list.rbegin(); at != list.rend(); ++at) {
         if ((*at)->kind == kind && (*at)->name == name) {
-            return at->get();
+            return *at;
         }
     }
     return nullptr;
@@ -93,14 +106,13 @@ Record* FindTimer(DBHandle component, const char* name) {
 }
 
 std::unique_ptr<Record> Take(DBHandle component, const Record* record) {
-    auto& list = ListOf(component);
-    auto at = std::find_if(list.begin(), list.end(), [&](const auto& each) { return each.get() == record; });
-    if (at == list.end()) {
+    const std::vector<Record*> list = ListOf(component);
+    const auto at = std::find(list.begin(), list.end(), record);
+    if (at == list.end() ||
+        _ui_attr_remove_array(component, uiattr::k_TimerTrailList, 1, int(at - list.begin())) != 0) {
         return nullptr;
     }
-    std::unique_ptr<Record> taken = std::move(*at);
-    list.erase(at);
-    return taken;
+    return std::unique_ptr<Record>(*at);
 }
 
 int KillTimer(DBHandle component, const char* name) {
@@ -169,16 +181,16 @@ bool RunTimer(Record* timer, bool from_toolkit_timer) {
 
 int Application(void* data, void*) {
     const auto component = DBHandle(reinterpret_cast<intptr_t>(data));
-    auto& list = ListOf(component);
+    const std::vector<Record*> list = ListOf(component);
     const int count =
-        int(std::count_if(list.begin(), list.end(), [](const auto& r) { return r->kind == kApplication; }));
+        int(std::count_if(list.begin(), list.end(), [](const Record* r) { return r->kind == kApplication; }));
     const int pending = _ui_krn_count_queued_actions(component, kApplicationAction);
     // The records run in the order they were added: the oldest is at the end.
     int wanted = count - pending;
     Record* record = nullptr;
     for (auto at = list.rbegin(); at != list.rend() && wanted > 0; ++at) {
         if ((*at)->kind == kApplication && --wanted == 0) {
-            record = at->get();
+            record = *at;
         }
     }
     if (record == nullptr) {
@@ -187,6 +199,9 @@ int Application(void* data, void*) {
         return -1;
     }
     std::unique_ptr<Record> taken = Take(component, record);
+    if (taken == nullptr) {
+        return -1;
+    }
     if ((taken->flags & kActionTimer) != 0) {
         Record* timer = taken->owner;
         if (timer != nullptr && Holds(component, timer, taken->id)) {
@@ -206,9 +221,9 @@ int TimerFired(void* data, void*) {
         queued->name.clear();
         queued->timer = nullptr;
         queued->owner = timer;
-        auto& list = ListOf(timer->component);
-        list.insert(list.begin(), std::move(queued));
-        _ui_krn_push_action(timer->component, kApplicationAction, 0, 0);
+        if (Keep(timer->component, std::move(queued), true)) {
+            _ui_krn_push_action(timer->component, kApplicationAction, 0, 0);
+        }
         return 1;
     }
     WriteTimerLine(timer);
@@ -233,8 +248,9 @@ int TimerReplayed(void* data, void*) {
 }
 
 int PushApplication(DBHandle component, Record record) {
-    auto& list = ListOf(component);
-    list.insert(list.begin(), std::make_unique<Record>(std::move(record)));
+    if (!Keep(component, std::make_unique<Record>(std::move(record)), true)) {
+        return -1;
+    }
     _ui_krn_class_set_action(component, kApplicationAction, reinterpret_cast<void*>(Application),
                              reinterpret_cast<void*>(intptr_t(component)), nullptr);
     return _ui_krn_push_action(component, kApplicationAction, 0, 0) == -1 ? -1 : 0;
@@ -267,7 +283,9 @@ int SetTimer(DBHandle component, bool action_timer, ui_krn_args* arguments) {
         Record{kTimer, uint16_t(action_timer ? kTrailOutput | kActionTimer : kTrailOutput), name, nullptr,
                nullptr, function, data, data2, ++next_timer_id, component});
     Record* timer = record.get();
-    ListOf(component).push_back(std::move(record));
+    if (!Keep(component, std::move(record), false)) {
+        return -1;
+    }
     _ui_krn_class_set_action(component, UI_TIMER_ACTION, reinterpret_cast<void*>(TimerReplayed),
                              reinterpret_cast<void*>(intptr_t(component)), nullptr);
     if (action_timer) {
@@ -324,8 +342,11 @@ int SetTrailAction(DBHandle component, const char* name, ui_krn_args* arguments)
                       name, path);
         return -1;
     }
-    ListOf(component).push_back(std::make_unique<Record>(
-        Record{kTrail, 0, name, nullptr, nullptr, function, data, data2, 0, component}));
+    if (!Keep(component,
+              std::make_unique<Record>(Record{kTrail, 0, name, nullptr, nullptr, function, data, data2, 0, component}),
+              false)) {
+        return -1;
+    }
     if (_ui_krn_action_is_set(component, UI_TRAIL_ACTION) != 1) {
         _ui_krn_class_set_action(component, UI_TRAIL_ACTION, reinterpret_cast<void*>(Trail),
                                  reinterpret_cast<void*>(intptr_t(component)), nullptr);
@@ -466,13 +487,13 @@ bool Operation(DBHandle component, int operation, ui_krn_args* arguments, int* r
                 Record{kApplication, 0, {}, nullptr, nullptr, function, data, data2, 0, component});
             return true;
         }
-        auto& list = ListOf(component);
+        const std::vector<Record*> list = ListOf(component);
         Record* match = nullptr;
         for (auto at = list.rbegin(); at != list.rend() && match == nullptr; ++at) {
             const Record& r = **at;
             if (r.kind == kApplication && r.flags == 0 && r.function == function && r.data == data &&
                 r.data2 == data2) {
-                match = at->get();
+                match = *at;
             }
         }
         if (operation == kAppActionIsSet) {
@@ -523,17 +544,24 @@ bool Operation(DBHandle component, int operation, ui_krn_args* arguments, int* r
     return true;
 }
 
+// From the last record to the first: a running timer is stopped, the record freed; the superclass
+// clears the list after this.
 void Destroyed(DBHandle component) {
-    auto found = Lists().find(component);
-    if (found == Lists().end()) {
-        return;
-    }
-    for (auto at = found->second.rbegin(); at != found->second.rend(); ++at) {
-        if ((*at)->kind == kTimer && (*at)->timer != nullptr) {
-            _ui_timer_kill((*at)->timer);
+    const std::vector<Record*> list = ListOf(component);
+    for (auto at = list.rbegin(); at != list.rend(); ++at) {
+        Record* record = *at;
+        // Only what this component made: a list copied with its key would name another's records.
+        if (record->component != component) {
+            continue;
         }
+        if (record->kind == kTimer && record->timer != nullptr) {
+            _ui_timer_kill(record->timer);
+        }
+        delete record;
     }
-    Lists().erase(found);
+    if (!list.empty()) {
+        _ui_attr_remove_array(component, uiattr::k_TimerTrailList, int(list.size()), 0);
+    }
 }
 
 void ReplayedAction(DBHandle component, int action) {

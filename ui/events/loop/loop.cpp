@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -241,9 +242,20 @@ extern "C" void _uint_main_thread_wake(void) {
     Native().wake();
 }
 
+namespace {
+win::Hwnd flushed_capture = nullptr;
+} // namespace
+
 extern "C" int _uint_flush_events(void) {
+    if (_ui_modal_hook_active() != 0 || _ui_trail_playback_active() != 0) {
+        flushed_capture = win::GetCapture();
+    }
     _uint_process_external_msgs(nullptr, 0);
     return 0;
+}
+
+extern "C" win::Hwnd _uint_take_flushed_capture(void) {
+    return std::exchange(flushed_capture, nullptr);
 }
 
 extern "C" int _ui_krn_stop_working(DBHandle device) {

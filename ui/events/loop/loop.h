@@ -45,7 +45,11 @@ int _uint_wake_event_loop(void);
 int _uint_process_next_event(const plat::win::Msg* message, intptr_t, intptr_t, int* queued);
 int _uint_events_pending(void);
 int _uint_set_working_device(DBHandle device);
+// While a modal hook or trail playback holds input back, also records the window that holds the
+// mouse capture; the next native step cancels that capture.
 int _uint_flush_events(void);
+// The recorded capture window, forgotten as it is handed out; null for none.
+plat::win::Hwnd _uint_take_flushed_capture(void);
 int _uint_watch_handle(ui_watch_record* record, int add);
 // Posts the host's exit message in embedded mode; stand-alone nothing. 0.
 int _uint_exit_event_loop(void);

@@ -3,6 +3,7 @@
 // the step that runs without a display.
 #include "ui/events/loop/loop.h"
 
+#include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/loop/native_events.h"
 #include "ui/events/startup_services.h"
@@ -19,6 +20,10 @@
 
 #include <algorithm>
 #include <vector>
+
+// The window layer's direct call of a toolkit window's own procedure.
+plat::win::Lresult _uint_send_to_window(plat::win::Hwnd hwnd, plat::win::Uint message, plat::win::Wparam wp,
+                                        plat::win::Lparam lp);
 
 namespace {
 
@@ -113,6 +118,11 @@ extern "C" int _uint_process_next_event(const win::Msg* message, intptr_t, intpt
     }
     if (queued != nullptr) {
         *queued = 0;
+    }
+    // A capture taken while input was held back would keep the pointer's messages from everybody else.
+    if (const win::Hwnd capture = _uint_take_flushed_capture(); capture != nullptr && win::GetCapture() == capture) {
+        _uint_send_to_window(capture, win::WM_CANCELMODE, 0, 0);
+        win::ReleaseCapture();
     }
     if (_ui_trail_playback_active() != 0) {
         if (message == nullptr) {

@@ -1,6 +1,7 @@
 #include "ui/events/settings/display.h"
 
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/bind.h"
 #include "coretools/lang/lang.h"
 #include "coretools/run_mode.h"
 #include "coretools/sys_info.h"
@@ -891,6 +892,17 @@ int _ui_is_double_click(uint32_t time1, int x1, int y1, uint32_t time2, int x2, 
                    std::abs(x2 - x1) <= reach && std::abs(y2 - y1) <= reach
                ? 1
                : 0;
+}
+
+int _ui_get_sound_enabled() {
+    using sound_enabled_fn = int (*)();
+    static const auto bound = ozm_is_bound("_ui_get_sound_enabled") != 0
+                                  ? reinterpret_cast<sound_enabled_fn>(ozm_call("_ui_get_sound_enabled"))
+                                  : nullptr;
+    if (_ui_sound_switch() == 0) {
+        return 0;
+    }
+    return bound != nullptr && bound != &_ui_get_sound_enabled ? bound() : 1;
 }
 
 void _ui_message_beep(int kind) {

@@ -143,6 +143,9 @@ int _ui_get_dialog_top_offset();
 void _ui_set_dialog_top_offset(int value);
 
 // Input and sounds (sounds while they are on, `_ui_get_sound_enabled`, and no trail plays).
+// Sounds are on while the toolkit's switch is on and the application, when it bound a function under
+// the name "_ui_get_sound_enabled", agrees.
+int _ui_get_sound_enabled();
 int _ui_is_double_click(uint32_t time1, int x1, int y1, uint32_t time2, int x2, int y2);
 void _ui_message_beep(int kind);
 void _ui_play_menu_sound(int kind);

@@ -65,7 +65,7 @@ struct Input {
     int cr_mode = -1; // undecided
     Entry next;
     std::vector<Tag> tags;
-    bool waiting = false;
+    bool wait_printed = false;
     tc_comment_hook comment = nullptr;
     tc_fallback_hook fallback = nullptr;
     tc_status_hook status = nullptr;
@@ -204,12 +204,15 @@ void CountFresh(const Entry& entry) {
     }
 }
 
-// One physical line with its LF removed; false at the end of input.
-bool ReadPhysical(std::string& line, bool& had_lf) {
+// One physical line with its LF removed, and the number of pieces of up to 259 bytes it came in;
+// false at the end of input.
+bool ReadPhysical(std::string& line, bool& had_lf, int& pieces) {
     line.clear();
     had_lf = false;
+    pieces = 0;
     char piece[260];
     while (std::fgets(piece, sizeof piece, in.file) != nullptr) {
+        ++pieces;
         line += piece;
         if (!line.empty() && line.back() == '\n') {
             line.pop_back();
@@ -232,24 +235,38 @@ bool EndsWithContinuation(const std::string& line, size_t& cut) {
     return true;
 }
 
-// One logical line as narrow text, with its LF; false at the end of input with nothing read.
+// The physical line's variables replaced, as wide text and back, so that no character is split.
+void SubstituteVariables(std::string& line, int number) {
+    if (line.find("${") == std::string::npos) {
+        return;
+    }
+    std::u16string wide = _ui_trail_widen_line(line);
+    trl_substitute_variables(&wide, number);
+    line = btk::u16::narrow(wide);
+}
+
+// One logical line as narrow text, with its LF; false at the end of input with nothing read. Every
+// piece counts as a line read, except those of reserved and comment lines, which count once; the
+// line's number is the count at its last piece.
 bool tc_read_logical_line(std::string& logical, int& number) {
     logical.clear();
     bool any = false;
     std::string line;
     bool had_lf = false;
-    while (ReadPhysical(line, had_lf)) {
-        ++in.physical_lines;
-        if (line.compare(0, 8, "!mem_use") == 0) {
+    int pieces = 0;
+    while (ReadPhysical(line, had_lf, pieces)) {
+        const size_t bytes = line.size() + (had_lf ? 1 : 0);
+        if (bytes > 8 && line.compare(0, 8, "!mem_use") == 0) {
+            ++in.physical_lines;
             continue;
         }
         if (!line.empty() && line[0] == '!' && in.comment != nullptr) {
+            ++in.physical_lines;
             in.comment(line);
             continue;
         }
-        if (!any) {
-            number = in.physical_lines;
-        }
+        in.physical_lines += pieces;
+        number = in.physical_lines;
         any = true;
         if (in.cr_mode < 0) {
             in.cr_mode = line.find('\r') != std::string::npos ? 1 : 0;
@@ -257,6 +274,7 @@ bool tc_read_logical_line(std::string& logical, int& number) {
         if (in.cr_mode == 1 && !line.empty() && line.back() == '\r') {
             line.pop_back();
         }
+        SubstituteVariables(line, number);
         size_t cut = 0;
         if (had_lf && (line.empty() || line[0] != '!') && EndsWithContinuation(line, cut)) {
             logical.append(line, 0, cut);
@@ -271,23 +289,8 @@ bool tc_read_logical_line(std::string& logical, int& number) {
     return any;
 }
 
-size_t RegisterTag(const std::string& name) {
-    size_t free = in.tags.size();
-    for (size_t i = 0; i < in.tags.size(); ++i) {
-        if (in.tags[i].in_use && in.tags[i].name == name) {
-            return i;
-        }
-        if (!in.tags[i].in_use && free == in.tags.size()) {
-            free = i;
-        }
-    }
-    if (free == in.tags.size()) {
-        in.tags.emplace_back();
-    }
-    in.tags[free] = Tag{name, TagState::not_ready, true};
-    in.tags[free].timeout = NewTagTimeout();
-    return free;
-}
+constexpr size_t kTagRecordsMax = 256;
+constexpr size_t kRegisteredTextMax = 4096;
 
 void Unregister(size_t i) {
     Tag& tag = in.tags[i];
@@ -299,16 +302,54 @@ void Unregister(size_t i) {
     tag.in_use = false;
 }
 
+// The tag of the name, made (not ready, as a sync line's) when it is new; -1 when the table is full
+// or the name cannot be one. A sync line's tag named once more counts as registered from then on.
+int RegisterTag(const std::string& name) {
+    size_t free = in.tags.size();
+    for (size_t i = 0; i < in.tags.size(); ++i) {
+        Tag& tag = in.tags[i];
+        if (tag.in_use && tag.name == name) {
+            if (tag.never_registered) {
+                tag.never_registered = false;
+                tag.unregister_when_written = false;
+                tag.timeout = NewTagTimeout();
+                StopWatchdog(tag);
+                if (TagMessagesOn()) {
+                    std::printf("!TrailTag %s registered\n", tag.name.c_str());
+                }
+            }
+            return int(i);
+        }
+        if (!tag.in_use && free == in.tags.size()) {
+            free = i;
+        }
+    }
+    if (name.size() > kTagNameMax) {
+        _ui_msg_debug(UI_MSG_INTERNAL, "%s: Invalid tag name '%s'", "tc_register_tag", name.c_str());
+        return -1;
+    }
+    if (free == in.tags.size()) {
+        if (in.tags.size() >= kTagRecordsMax) {
+            return -1;
+        }
+        in.tags.emplace_back();
+    }
+    in.tags[free] = Tag{name, TagState::not_ready, true};
+    in.tags[free].timeout = NewTagTimeout();
+    return int(free);
+}
+
+// The names at blanks and line ends, from the first 4096 characters; a name that gives no tag is left
+// out of the list.
 void RegisterTags(std::string_view names, std::vector<size_t>& list) {
+    names = names.substr(0, kRegisteredTextMax);
     size_t at = 0;
     while (at < names.size()) {
         const size_t end = std::min(names.find_first_of(" \n", at), names.size());
         if (end > at) {
-            const std::string name(names.substr(at, end - at));
-            if (name.size() > kTagNameMax) {
-                _ui_msg_debug(UI_MSG_INTERNAL, "%s: Invalid tag name '%s'", "tc_register_tag", name.c_str());
-            } else {
-                list.push_back(RegisterTag(name));
+            const int index = RegisterTag(std::string(names.substr(at, end - at)));
+            if (index >= 0) {
+                list.push_back(size_t(index));
             }
         }
         at = end + 1;
@@ -328,7 +369,6 @@ void tc_fill_lookahead(Entry& entry) {
         entry.present = true;
         // The whole logical line converts at once, so no character is split between pieces.
         entry.text = _ui_trail_widen_line(logical);
-        trl_substitute_variables(&entry.text, number);
         entry.line = number;
         if (entry.sync_line < 0) {
             entry.sync_line = number;
@@ -342,11 +382,11 @@ bool tc_tags_ready(const Entry& entry) {
                        [](size_t i) { return in.tags[i].state == TagState::ready; });
 }
 
-// "Waiting" the first time a line's tags hold it, "Finished waiting" when they let it go; only in a
-// run mode other than the normal one.
-void tc_print_wait_status(const Entry& entry, bool waiting) {
+// "Waiting" while a line's tags hold it, "Finished waiting" when they let it go; only in a run mode
+// other than the normal one. Whether it was shown.
+bool tc_print_wait_status(const Entry& entry, bool waiting) {
     if (run_mode_is_normal() != 0 || entry.tags.empty()) {
-        return;
+        return false;
     }
     std::printf("%d:: %s for trail %s: ", entry.sync_line, waiting ? "Waiting" : "Finished waiting",
                 entry.tags.size() == 1 ? "tag" : "tags");
@@ -356,6 +396,7 @@ void tc_print_wait_status(const Entry& entry, bool waiting) {
                     n + 1 < entry.tags.size() ? ", " : "\n");
     }
     std::fflush(stdout);
+    return true;
 }
 
 void WriteBytes(std::string_view bytes) {
@@ -416,7 +457,6 @@ bool tc_open_input(const std::string& name) {
         StopWatchdog(tag);
     }
     in.tags.clear();
-    in.waiting = false;
     // The look-ahead is filled before playback installs its comment hook: a directive on the first
     // line has no effect.
     in.comment = nullptr;
@@ -435,6 +475,9 @@ void tc_close_input() {
     in.handed = Entry{};
     in.again = false;
     in.handed_again = false;
+    in.cr_mode = -1;
+    in.physical_lines = 0;
+    // The current line number stays: the line that ended playback is named after the input closed.
     // Stepping belongs to the trail that asked for it.
     in.driven = false;
 }
@@ -468,7 +511,6 @@ bool tc_read_line(std::u16string* line) {
     in.handed = Entry{true, std::move(taken.text), taken.line, taken.sync_line, {}};
     in.handed_again = false;
     in.current_line = taken.line;
-    in.waiting = false;
     if (may) {
         // A tag lives until the line that waits for it has gone: a later sync line waits anew.
         for (auto i = taken.tags.rbegin(); i != taken.tags.rend(); ++i) {
@@ -521,16 +563,19 @@ bool tc_line_may_proceed() {
         tc_check_timeout();
     }
     Locked locked(CoordinatorLock());
+    if (!tc_input_open()) {
+        return false;
+    }
+    // The waiting status shows once, and again only in front of a time-out's report; a line let go
+    // shows it only with the tag messages.
     if (tc_tags_ready(in.next)) {
-        if (in.waiting || TagMessagesOn()) {
+        if (TagMessagesOn()) {
             tc_print_wait_status(in.next, false);
         }
-        in.waiting = false;
         return true;
     }
-    if (!in.waiting) {
-        in.waiting = true;
-        tc_print_wait_status(in.next, true);
+    if (!in.wait_printed) {
+        in.wait_printed = tc_print_wait_status(in.next, true);
     }
     return false;
 }
@@ -562,6 +607,7 @@ void tc_check_timeout() {
     }
     {
         Locked locked(CoordinatorLock());
+        in.wait_printed = false;
         tc_print_wait_status(in.next, true);
         if (size_t(index) < in.tags.size()) {
             const Tag& tag = in.tags[size_t(index)];
@@ -725,7 +771,7 @@ bool tc_tag_ready(const std::string& name) {
                 known = true;
             }
         }
-        if (!known) {
+        if (!known && in.tags.size() < kTagRecordsMax) {
             in.tags.push_back({name, TagState::ready, false});
         }
     }
@@ -836,19 +882,6 @@ int tc_register_tag(const std::string& text, std::vector<size_t>* indices) {
     Locked locked(CoordinatorLock());
     std::vector<size_t> list;
     RegisterTags(text, list);
-    for (const size_t i : list) {
-        Tag& tag = in.tags[i];
-        if (!tag.never_registered) {
-            continue;
-        }
-        tag.never_registered = false;
-        tag.unregister_when_written = false;
-        tag.timeout = NewTagTimeout();
-        ArmWatchdog(i, true);
-        if (TagMessagesOn()) {
-            std::printf("!TrailTag %s registered\n", tag.name.c_str());
-        }
-    }
     if (indices != nullptr) {
         *indices = list;
     }

@@ -34,6 +34,8 @@
 #include "ui/kernel/krn.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/notifiers.h"
+#include "ui/kernel/operations.h"
+#include "ui/kernel/redraw_list.h"
 #include "ui/kernel/timers.h"
 
 #include <cstdio>
@@ -752,6 +754,17 @@ void _ui_trail_end() {
     if (_ui_krn_global_action_exists(UI_TRAIL_END_ACTION) || _ui_sysdep_level() > 0) {
         _ui_krn_global_call_action(UI_TRAIL_END_ACTION);
         _ui_timer_restart_timers();
+        // What the trail left waiting is shown now, and the user takes over in the dialog that has
+        // the focus, on the component it recorded.
+        _ui_flush_redraw_list();
+        _ui_krn_flush_output();
+        if (const DBHandle device = _ui_get_focus_device(); device != DB_NULL_HANDLE && db_key_is_valid(device)) {
+            constexpr int kActivateDialogOp = 2010;
+            _ui_krn_do_operation_v(device, kActivateDialogOp);
+            if (const DBHandle focus = _ui_device_focus_component(device); focus != DB_NULL_HANDLE) {
+                _ui_krn_set_focus(focus);
+            }
+        }
         return;
     }
     std::fputs("Unable to continue processing input - Exiting.\n", stderr);

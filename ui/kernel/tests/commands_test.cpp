@@ -2,6 +2,7 @@
 // carry, the links between components and commands; the redraw list and the active menu stack.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
+#include "ui/events/ghost.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -570,6 +572,33 @@ TEST_F(CommandsTest, ComponentsTakeTheCommandsAttributesOnceLinked) {
     ASSERT_EQ(_ui_attr_modify(DefaultPaletteKey(holder), uiattr::kInteger, 9, 0), 0);
     EXPECT_EQ(_uicmd_command_set_component_values(holder, button), 0);
     EXPECT_EQ(_ui_attr_retrieve_int(button, uiattr::kInteger), 7);
+}
+
+// What a recording ghost session is told of attribute changes: component and attribute.
+std::vector<std::pair<DBHandle, int>> ghost_changes;
+int RecordGhostChange(int kind, va_list* arguments) {
+    if (kind == 9) {
+        const DBHandle component = va_arg(*arguments, DBHandle);
+        ghost_changes.emplace_back(component, va_arg(*arguments, int));
+    }
+    return 0;
+}
+
+// A ghost session replays what the command wrote: each attribute copied to the component is recorded
+// as a change of it, and one the component keeps (an attachment) is not.
+TEST_F(CommandsTest, CopiedCommandAttributesAreRecordedForGhostSessions) {
+    uiCmdCommand* command = Defined("ghost.cmd", UI_CMD_TYPE_PUSH);
+    ASSERT_EQ(uicmd_default_modify(command, nullptr, uiattr::kLabel, u"Ghost", uiattr::kAttachLeft, 1, 0), 0);
+    const DBHandle button = Button(dialog_, "ghosted", "ghost.cmd");
+    ASSERT_NE(button, DB_NULL_HANDLE);
+    static const ui_ghost_hooks kHooks = {RecordGhostChange, nullptr, nullptr, nullptr, nullptr, nullptr};
+    ghost_changes.clear();
+    _ui_ghost_set_hooks(&kHooks);
+    const int copied = _uicmd_modify_comp_from_palette(command, _uicmd_default_palette(), button);
+    _ui_ghost_set_hooks(nullptr);
+    EXPECT_EQ(copied, 0);
+    EXPECT_EQ(Label(button), u"Ghost");
+    EXPECT_EQ(ghost_changes, (std::vector<std::pair<DBHandle, int>>{{button, uiattr::kLabel}}));
 }
 
 TEST_F(CommandsTest, ComponentWithoutACommandsAttributeIsTheWrongType) {

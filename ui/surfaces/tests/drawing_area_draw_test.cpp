@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -316,6 +317,56 @@ TEST_F(DrawingAreaDraw, CaptureNeedsTheBuffer) {
     const int32_t outside[4] = {60, 0, 5, 5};
     win::Hbitmap bitmap = nullptr;
     EXPECT_EQ(_ui_krn_do_operation_v(area, kCaptureSysdep, outside, &bitmap), -1);
+}
+
+// How far a pixel of text drawn on blue goes towards the text colour (the glyphs' edges are blended):
+// 0 for blue, 1 for the colour, -1 for a pixel that is no blend of the two.
+double TowardsColour(uint32_t shown, uint32_t colour) {
+    double weight = -1;
+    for (int shift : {16, 8, 0}) {
+        const double from = (kBlueRgb >> shift) & 0xFF;
+        const double to = (colour >> shift) & 0xFF;
+        const double at = (shown >> shift) & 0xFF;
+        if (from == to) {
+            if (std::abs(at - from) > 2) {
+                return -1;
+            }
+            continue;
+        }
+        const double t = (at - from) / (to - from);
+        if (weight >= 0 && std::abs(t - weight) > 0.03) {
+            return -1;
+        }
+        weight = t;
+    }
+    return weight;
+}
+
+// A string is drawn in the foreground colour, whatever the colour (the style's own text colour is
+// black): white, red and green text on the blue area each show glyphs of their own colour only.
+TEST_F(DrawingAreaDraw, StringsAreDrawnInTheForegroundColour) {
+    const DBHandle area = Make(" (area.DoubleBuffered False)");
+    Set("area", k_BGColor, kBlue);
+    const struct {
+        int32_t colour;
+        uint32_t rgb;
+    } cases[] = {{0x1FFFFFF, 0xFFFFFF}, {kRed, kRedRgb}, {kGreen, kGreenRgb}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(_ui_krn_do_operation_v(area, kClearArea), 0);
+        Set("area", k_FGColor, c.colour);
+        ASSERT_EQ(_ui_krn_do_operation_v(area, kDrawString, u"HIH", 2, 2), 0);
+        double strongest = 0;
+        int foreign = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 60; ++x) {
+                const double t = TowardsColour(Shown(area, x, y), c.rgb);
+                strongest = std::max(strongest, t);
+                foreign += t < 0 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(strongest, 0.8) << std::hex << c.rgb;
+        EXPECT_EQ(foreign, 0) << std::hex << c.rgb;
+    }
 }
 
 TEST_F(DrawingAreaDraw, StringSizeOfNothingIsZero) {

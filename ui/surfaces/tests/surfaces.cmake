@@ -99,3 +99,7 @@ ulmar_test(NAME ui_surfaces_html_window_level0_test SOURCES ${CMAKE_CURRENT_LIST
 # Components of the classes that load their own images sharing one image.
 ulmar_test(NAME ui_surfaces_image_users_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_users_test.cpp
   LIBS ui_surfaces ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
+# A free-placed child's rectangle on a display scaled to 150 %.
+ulmar_test(NAME ui_surfaces_scaled_children_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/scaled_children_test.cpp
+  LIBS ui_surfaces ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_WIN_SCREEN=1280x1024@144 OWN_PROGRAM)

@@ -80,6 +80,32 @@ TEST_F(Callbacks, ATimerAnsweringZeroIsGoneAfterOneFiringAndOneAnsweringOneStays
     EXPECT_EQ(TimerIsSet("box", "again"), 0);
 }
 
+// The records are the component's _TimerTrailList: an application action goes in front, timers and
+// trail actions after; each taken away leaves the list; a destroyed component stops its timers.
+TEST_F(Callbacks, TheRecordsAreTheComponentsTimerTrailList) {
+    const DBHandle box = ui_testing::component("cb", "box");
+    const auto count = [&] {
+        void* records = nullptr;
+        return _ui_attr_retrieve(box, uiattr::k_TimerTrailList, &records);
+    };
+    static char text[] = "t";
+    ASSERT_EQ(count(), 0);
+    ASSERT_EQ(ui_do_operation("cb", "box", kSetTimer, "tick", 100, Note, text, reinterpret_cast<void*>(1)), 0);
+    ASSERT_EQ(ui_do_operation("cb", "box", kSetTrailAction, "trail", Note, text, nullptr), 0);
+    EXPECT_EQ(count(), 2);
+    ASSERT_EQ(ui_do_operation("cb", "box", kSetAppAction, Note, text, nullptr), 0);
+    EXPECT_EQ(count(), 3);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(count(), 2) << "the application action ran and is gone";
+    ASSERT_EQ(ui_do_operation("cb", "box", kRemoveTrailAction, "trail"), 0);
+    EXPECT_EQ(count(), 1);
+    ui_testing::destroy_device("cb");
+    ran.clear();
+    ui_testing::advance(300);
+    EXPECT_TRUE(ran.empty()) << "the destroyed component's timer was stopped";
+    ASSERT_EQ(ui_testing::create_device("cb", "(Dialog cb (Components (CheckButton box)) (Resources))"), 0);
+}
+
 // A sub-component's timer belongs to its nearest non-virtual ancestor: the component asked about
 // it has it, and it fires there.
 TEST_F(Callbacks, ASubComponentsTimerIsItsRealComponents) {

@@ -2,6 +2,7 @@
 // queued, and a click on a dialog that a modal dialog blocks.
 #include "ui/events/loop/tests/events_world.h"
 
+#include "platform/win/input.h"
 #include "platform/win/messages.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
@@ -12,7 +13,9 @@
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/krn.h"
+#include "ui/kernel/native.h"
 #include "ui/kernel/redraw_list.h"
 #include "ui/kernel/timers.h"
 #include "ui/events/loop/loop.h"
@@ -282,16 +285,21 @@ int Input(void*, void*) {
     return 0;
 }
 
-TEST_F(NativeTest, HeldBackInputIsThrownAwayAndTheApplicationTakesItsOwnMessages) {
-    ozm_bind("_ui_process_external_msgs", reinterpret_cast<ozm_bound_fn>(TakeOwn));
+// A shown window of a toolkit class of that name whose procedure records what it is sent.
+win::Hwnd ToolkitWindow(const char16_t* class_name, win::Hinstance instance) {
     win::WndClassExW toolkit_class;
     toolkit_class.lpfnWndProc = Record;
-    toolkit_class.lpszClassName = u"HeldBack";
+    toolkit_class.lpszClassName = class_name;
     const win::Atom atom = win::RegisterClassExW(&toolkit_class);
-    ASSERT_NE(atom, 0);
+    EXPECT_NE(atom, 0);
     _ui_register_window_class_proc(Record, atom);
-    const win::Hwnd window = win::CreateWindowExW(0, u"HeldBack", u"", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 50,
-                                                  50, nullptr, nullptr, nullptr, nullptr);
+    return win::CreateWindowExW(0, class_name, u"", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                nullptr, instance, nullptr);
+}
+
+TEST_F(NativeTest, HeldBackInputIsThrownAwayAndTheApplicationTakesItsOwnMessages) {
+    ozm_bind("_ui_process_external_msgs", reinterpret_cast<ozm_bound_fn>(TakeOwn));
+    const win::Hwnd window = ToolkitWindow(u"HeldBack", nullptr);
     ASSERT_EQ(_ui_krn_global_add_action(UI_INPUT_ACTION, Input, nullptr, nullptr), 0);
     inputs = 0;
     win::PostMessageW(window, win::WM_USER + 1, 0, 0);
@@ -319,6 +327,35 @@ TEST_F(NativeTest, HeldBackInputIsThrownAwayAndTheApplicationTakesItsOwnMessages
     _ui_krn_global_remove_action(UI_INPUT_ACTION, Input);
     win::DestroyWindow(window);
     win::UnregisterClassW(u"HeldBack", nullptr);
+}
+
+int HoldInput() {
+    return 1;
+}
+
+// A window that took the mouse capture while a modal state held input back loses it at the next step:
+// it is told WM_CANCELMODE through its own procedure and the capture is released. Outside such a state
+// a capture stays.
+TEST_F(NativeTest, ACaptureTakenWhileInputIsHeldBackIsCancelledAtTheNextStep) {
+    const win::Hwnd window = ToolkitWindow(u"Captured", _uint_instance());
+    ASSERT_NE(window, nullptr);
+    for (const bool held : {false, true}) {
+        win::SetCapture(window);
+        ASSERT_EQ(win::GetCapture(), window);
+        _ui_set_modal_hook(held ? HoldInput : nullptr);
+        _uint_flush_events();
+        _ui_set_modal_hook(nullptr);
+        delivered.clear();
+        ASSERT_TRUE(win::PostMessageW(nullptr, win::WM_USER + 9, 0, 0));
+        int queued = 0;
+        _uint_process_next_event(nullptr, 0, 0, &queued);
+        EXPECT_EQ(win::GetCapture() == nullptr, held) << held;
+        EXPECT_EQ(std::count(delivered.begin(), delivered.end(), win::Uint(win::WM_CANCELMODE)), held ? 1 : 0)
+            << held;
+        win::ReleaseCapture();
+    }
+    win::DestroyWindow(window);
+    win::UnregisterClassW(u"Captured", nullptr);
 }
 
 // The non-blocking update works through waiting events as the loop does: components whose drawing

@@ -1,5 +1,7 @@
 // Settings without a display, with the user-scaling, monitor-list, hypervisor and touch switches set:
 // a display scale factor of 320 (125%), only monitor 2 kept, a virtual touch display.
+#include "coretools/bind.h"
+#include "ui/events/desktop_services.h"
 #include "ui/events/event_driver.h"
 #include "ui/events/settings/display.h"
 
@@ -79,6 +81,28 @@ TEST(DoubleClick, NeedsAStartTimeAndAClockThatMovedOn) {
             << c.time1 << " " << c.time2 << " " << c.dx;
     }
     _ui_set_sysdep_level(0);
+}
+
+int application_sounds = 1;
+int ApplicationSounds() {
+    return application_sounds;
+}
+
+// Sounds are on while the toolkit's switch is on and the application's bound answer agrees; the
+// switch off wins over the application.
+TEST(Sounds, TheSwitchAndTheApplicationBothDecide) {
+    ozm_bind("_ui_get_sound_enabled", reinterpret_cast<ozm_bound_fn>(ApplicationSounds));
+    const struct {
+        int on;
+        int application;
+        int expected;
+    } cases[] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        _ui_set_sound_enabled(c.on);
+        application_sounds = c.application;
+        EXPECT_EQ(_ui_get_sound_enabled(), c.expected) << c.on << " " << c.application;
+    }
+    _ui_set_sound_enabled(1);
 }
 
 } // namespace

@@ -154,6 +154,61 @@ TEST(TrailCoordinator, VariablesStandForTheirValues) {
     ASSERT_TRUE(tc_set_variable(u"long", std::u16string(250, u'v')));
     const std::string line = "~ Input `d` `c` `${long}`\n";
     EXPECT_EQ(ReadAll(line), (std::vector<std::u16string>{std::u16string(line.begin(), line.end())}));
+    // Each physical line of a continued line is replaced on its own: two of 200 characters each
+    // make one line of more than 260.
+    ASSERT_TRUE(tc_set_variable(u"half", std::u16string(200, u'h')));
+    EXPECT_EQ(ReadAll("~ Input `d` `c` `${half} \\\n${half}`\n"),
+              (std::vector<std::u16string>{u"~ Input `d` `c` `" + std::u16string(200, u'h') + u" " +
+                                           std::u16string(200, u'h') + u"`\n"}));
+}
+
+// A physical line longer than 259 bytes counts as a line read for each of its pieces, a reserved or
+// comment line once; a continued line has the number of its last physical line.
+TEST(TrailCoordinator, LineNumbersCountThePiecesRead) {
+    struct Case {
+        const char* what;
+        std::string body;
+        std::vector<int> numbers;
+    };
+    const Case cases[] = {
+        {"one piece each", "~ A\n~ B\n", {1, 2}},
+        {"a line of three pieces", "~ " + std::string(600, 'x') + "\n~ B\n", {3, 4}},
+        {"a continued line", "~ A \\\n b\n~ B\n", {2, 3}},
+        {"a long reserved line counts once", "!mem_use " + std::string(600, '0') + "\n~ B\n", {2}},
+    };
+    for (const Case& c : cases) {
+        tc_set_comment_hook(nullptr);
+        std::ofstream("coordinator_numbers.txt", std::ios::binary) << c.body;
+        ASSERT_TRUE(tc_open_input("coordinator_numbers.txt"));
+        std::vector<int> numbers;
+        std::u16string line;
+        while (tc_read_line(&line)) {
+            numbers.push_back(tc_current_line());
+        }
+        EXPECT_EQ(numbers, c.numbers) << c.what;
+        EXPECT_EQ(tc_current_line(), c.numbers.back()) << c.what << ": the last line is still named once closed";
+    }
+}
+
+// The tag table holds 256 records; names beyond give no tag. No line may proceed without an input.
+TEST(TrailCoordinator, TheTagTableIsBounded) {
+    std::ofstream("coordinator_bounded.txt", std::ios::binary) << "~ A\n";
+    ASSERT_TRUE(tc_open_input("coordinator_bounded.txt"));
+    std::string names;
+    for (int i = 0; i < 300; ++i) {
+        names += "bounded" + std::to_string(i) + " ";
+    }
+    std::vector<size_t> indices;
+    EXPECT_EQ(tc_register_tag(names, &indices), 256);
+    const std::vector<size_t> all = indices;
+    EXPECT_EQ(tc_register_tag("bounded0 another", &indices), 1) << "a known name still answers";
+    for (const size_t i : all) {
+        tc_unregister_tag(int(i));
+    }
+    EXPECT_EQ(tc_register_tag("another", &indices), 1) << "a freed record is taken again";
+    tc_unregister_tag(int(indices[0]));
+    tc_close_input();
+    EXPECT_FALSE(tc_line_may_proceed());
 }
 
 TEST(TrailCoordinator, TagsOfAComponentGoInFrontOfItsNextLine) {
@@ -245,8 +300,8 @@ TEST(TrailCoordinator, OutsideTheNormalRunModeWaitsAreShownAndDrivenModeAsksTheS
     tc_tag_ready("w2");
     EXPECT_TRUE(tc_line_may_proceed());
     const std::string shown = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(shown, "2:: Waiting for trail tags: w1 (NOT_READY), w2 (NOT_READY)\n"
-                     "2:: Finished waiting for trail tags: w1 (READY), w2 (READY)\n");
+    EXPECT_EQ(shown, "2:: Waiting for trail tags: w1 (NOT_READY), w2 (NOT_READY)\n")
+        << "shown once; a line let go shows nothing without the tag messages";
 
     tc_set_status_hook(StepHook);
     tc_set_fallback_hook(nullptr);

@@ -24,6 +24,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
 #include "ui/kernel/detail/class_record.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/krn.h"
 #include "ui/kernel/operations.h"
@@ -141,8 +142,23 @@ TEST_F(Trails, ALoginTrailPlaysAndRecordsTheSameLines) {
     EXPECT_NE(recorded.find("\n" + kLogin), std::string::npos) << recorded;
 }
 
-// Each played line is echoed with its line number, as read (a continued line as one), ending in a
-// single new line; a non-ASCII text is echoed as it stands in the file.
+// At the end of playback the user takes over: what waited to be drawn is drawn, and the focus
+// device is activated with the focus on the component it recorded.
+TEST_F(Trails, TheEndDrawsWhatWaitedAndGivesTheRecordedFocusBack) {
+    ui_testing::set_test_class_keyboard(true);
+    ASSERT_EQ(_ui_focus_in(Part("remember")), 0);
+    ASSERT_EQ(_ui_krn_set_device_focus(Part("name")), 0);
+    _ui_forget_focus_component();
+    ASSERT_EQ(_ui_redraw_list_suspend(Part("ok")), 0);
+    ASSERT_EQ(_ui_redraw_pending(), 1);
+    EXPECT_EQ(PlayAll(WriteTrail("focus_end.txt", kHeader)), 0);
+    EXPECT_EQ(_ui_redraw_pending(), 0);
+    EXPECT_EQ(_ui_get_focus_component(), Part("name"));
+    ui_testing::set_test_class_keyboard(false);
+}
+
+// Each played line is echoed with its line number, as read (a continued line as one, with the number
+// of its last physical line), ending in a single new line; a non-ASCII text is echoed as it stands in the file.
 TEST_F(Trails, PlayedLinesAreEchoedWithTheirNumbers) {
     const std::string body = kHeader + "~ Input `login` `name` `caf\xC3\xA9`\n!note\n~ Activate `login` `ok`\n" +
                              "~ Input `login` `name` \\\n `bob`\n";
@@ -151,7 +167,7 @@ TEST_F(Trails, PlayedLinesAreEchoedWithTheirNumbers) {
     const std::string echoed = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(echoed, "3::  ~ Input `login` `name` `caf\xC3\xA9`\n"
                       "5::  ~ Activate `login` `ok`\n"
-                      "6::  ~ Input `login` `name`  `bob`\n");
+                      "7::  ~ Input `login` `name`  `bob`\n");
 }
 
 TEST_F(Trails, ActivateWithoutDataStepsTheState) {
