@@ -92,7 +92,7 @@ int handle_errors_stripping(ugc_file* /*file*/) {
         dbg_err_crash("handle_errors_stripping", "corrupt UGC file (NT CR's)");
         return 0;
     }
-    if (run_mode_get() == -151) {
+    if (run_mode_get() == -151 || dbg_err_setting() == 3) {
         dbg_info_msg("handle_errors_stripping", "corrupt UGC file (NT CR's)");
     }
     return 1;
