@@ -22,6 +22,7 @@ constexpr size_t kTextSize = 260;
 
 int reporting_switch = 0;
 int suppress_switch = 0;
+std::atomic<int> error_setting{0};
 // Reports from other threads or from inside a callback are dropped while one
 // is handled.
 std::atomic<int> busy_flag{0};
@@ -315,6 +316,14 @@ void level_error(const char* name, char level, const char* format, ...) {
 
 void dbg_err_reporting_set(int on) {
     reporting_switch = on;
+}
+
+int dbg_err_setting() {
+    return error_setting.load();
+}
+
+int dbg_err_setting_set(int value) {
+    return error_setting.exchange(value);
 }
 
 int dbg_err_suppress_set(int on) {

@@ -34,6 +34,10 @@ int fatal_error(const char* name, const char* format, ...) __attribute__((format
 // Logs "*** <level>-LEVEL ERROR in name" with the text as fatal_error does; never stops.
 void level_error(const char* name, char level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
+// The serious-error setting: a small number (0 at start); 3 makes the repairs of DOS files visible.
+int dbg_err_setting();
+int dbg_err_setting_set(int value); // the old setting
+
 // Configuration of the reporter.
 void dbg_err_reporting_set(int on);
 int dbg_err_suppress_set(int on);

@@ -92,7 +92,7 @@ int handle_errors_stripping(ugc_file* /*file*/) {
         dbg_err_crash("handle_errors_stripping", "corrupt UGC file (NT CR's)");
         return 0;
     }
-    if (run_mode_get() == -151) {
+    if (run_mode_get() == -151 || dbg_err_setting() == 3) {
         dbg_info_msg("handle_errors_stripping", "corrupt UGC file (NT CR's)");
     }
     return 1;
@@ -678,8 +678,6 @@ int32_t ugc_check_version_dbtype(ugc_file* file, int32_t expected, const char* t
             (void)dbmsop_retr_suppress_too_new_msg(file->dbmsop); // a block that allows it is valid
             return 0;
         }
-        dbg_info_msg("ugc_check_version_dbtype", "%s is too new (%d > %d)", narrow(file->name).c_str(),
-                     file->compat_num, long_term);
         if (!shown) {
             (void)msg_print_id(kTooNewMessage, file->name.c_str()); // shown when the catalogue has it
         }

@@ -4,6 +4,8 @@
 // in the item, as the host's does), and reads on from a temporary copy of the
 // file without its "\r" characters; without the host's consent it fails.
 #include "coretools/bind.h"
+#include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
@@ -160,6 +162,33 @@ TEST_F(StoredRepair, DossedItemOpensThroughARepairedCopyOnlyWhenTheHostAgrees) {
         ugc_dispose(&in);
         EXPECT_TRUE(temp.empty() || !fs::exists(temp)) << "the copy goes with the file";
     }
+}
+
+// Whether a DOS file's repair is shown: run mode -151 or the serious-error setting 3 shows it, any
+// other mode and setting repair quietly.
+TEST(DosRepair, TheRunModeOrTheSeriousErrorSettingShowsTheRepair) {
+    struct Case {
+        int run_mode;
+        int setting;
+        bool shown;
+    };
+    const Case cases[] = {{7, 0, false}, {7, 3, true}, {-151, 0, true}, {7, 2, false}};
+    const int old_mode = run_mode_get();
+    for (const Case& c : cases) {
+        run_mode_set(c.run_mode);
+        dbg_err_setting_set(c.setting);
+        // A different message first: a repeated information text is printed once.
+        testing::internal::CaptureStdout();
+        dbg_info_msg("DosRepair", "mode %d setting %d", c.run_mode, c.setting);
+        testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(handle_errors_stripping(nullptr), 1);
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(said.find("handle_errors_stripping:  corrupt UGC file (NT CR's)") != std::string::npos, c.shown)
+            << c.run_mode << " " << c.setting << ": " << said;
+    }
+    dbg_err_setting_set(0);
+    run_mode_set(old_mode);
 }
 
 } // namespace

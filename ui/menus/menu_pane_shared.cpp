@@ -17,6 +17,7 @@
 
 #include <cstdarg>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 namespace menu_pane {
@@ -79,8 +80,14 @@ int ClassOf(DBHandle component) {
     return id < 0 ? -1 : id & UI_CLASS_ID_MASK;
 }
 
+// The channel's path text lasts only until its next call, and a message often names an item and its
+// pane in one argument list: each answer is kept in a string of its own, a few at a time.
 const char* Path(DBHandle component) {
-    return _ui_msg_component_path(component);
+    static std::string kept[4];
+    static size_t next = 0;
+    std::string& text = kept[next++ % 4];
+    text = _ui_msg_component_path(component);
+    return text.c_str();
 }
 
 std::vector<DBHandle> Items(DBHandle pane) {

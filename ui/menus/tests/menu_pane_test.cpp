@@ -855,7 +855,8 @@ TEST_F(MenuPanes, AnItemThatCannotMeasureItsLabelIsReportedAndTheSizeAnswersTheF
     for (const char* expected : {"get_label_width - error getting size of label <Save> for menu item <save@",
                                  "get_push_button_widths - error getting size of label and image for PushButton <save@",
                                  "get_menu_item_widths - error getting size of PushButton <save@",
-                                 "menu_get_component_size - error getting size of child <save@"}) {
+                                 "menu_get_component_size - error getting size of child <save@",
+                                 "> of menu <ctx@"}) {
         EXPECT_NE(messages.find(expected), std::string::npos) << expected << "\n" << messages;
     }
 }
