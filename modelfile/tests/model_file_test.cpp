@@ -455,7 +455,9 @@ TEST(ModelFileHeader, TooNewFileRefusedSilentlyWhenTheOptionsAllowIt) {
             EXPECT_FALSE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr));
         });
         EXPECT_EQ(file->error, UGC_TOO_NEW);
-        EXPECT_EQ(printed.find("is too new") != std::string::npos, c.reported) << printed;
+        // The refusal is told by the catalogue's too-new message (file 14, not installed here), nothing else.
+        EXPECT_EQ(printed.find("message file 14") != std::string::npos, c.reported) << printed;
+        EXPECT_EQ(printed.empty(), !c.reported) << printed;
         EXPECT_EQ(options.area.retrieve.too_new, c.state_after);
         ugc_dispose(&file);
     }
