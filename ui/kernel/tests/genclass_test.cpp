@@ -231,7 +231,7 @@ TEST_F(GenclassTest, RetrievesReportWhatTheyCannotRead) {
         std::function<void()> call;
         const char* message; // null: nothing said
     };
-    int32_t word = 0;
+    intptr_t word = 0; // wide enough for any value, an array pointer included
     const char* extra[] = {"x"};
     const Case cases[] = {
         {"retrieve of a missing value", [&] { EXPECT_EQ(_ui_attr_retrieve(list_, uiattr::kLabel, &word), -1); },
