@@ -144,16 +144,8 @@ int DisplayText(DBHandle menu, ui_krn_args* args) {
     if (target == Sub(menu, kInput)) {
         result = _ui_krn_do_operation_v(target, kGetDisplayTextOp, rect, label, help);
     } else {
-        // The lists answer with their stored texts; the menu's answer holds copies, as the field's does.
-        const char16_t* shown = nullptr;
-        const char16_t* tip = nullptr;
-        result = _ui_krn_do_operation_v(target, kGetDisplayTextOp, &moved, rect, &shown, &tip);
-        if (label != nullptr) {
-            *static_cast<char16_t**>(label) = shown != nullptr ? ct_wcsdup(shown) : nullptr;
-        }
-        if (help != nullptr) {
-            *static_cast<char16_t**>(help) = tip != nullptr ? ct_wcsdup(tip) : nullptr;
-        }
+        // The lists answer with copies of their texts, which become the menu's answer.
+        result = _ui_krn_do_operation_v(target, kGetDisplayTextOp, &moved, rect, label, help);
     }
     if (result == 0 && rect != nullptr && rect->width > 0 && rect->height > 0) {
         rect->x += dx;
