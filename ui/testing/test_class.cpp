@@ -15,6 +15,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/grid.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/dispatch.h"
@@ -470,6 +471,13 @@ int Resize(DBHandle component, int x, int y, int width, int height) {
 
 int Destroy(DBHandle component, intptr_t) {
     Log("destroy", component);
+    // Standing in for a Layout, the class lets its grid go as the Layout's destroy does.
+    if ((_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) == UI_CLASS_LAYOUT) {
+        if (Grid* grid = _ui_krn_layout_grid(component)) {
+            _ui_free_grid(grid);
+            _ui_attr_modify(component, uiattr::kLayout, 0, 0);
+        }
+    }
     const auto it = parts_of.find(component);
     if (it != parts_of.end()) {
         if (it->second->posted) {
