@@ -21,6 +21,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/native/events.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
 
@@ -621,11 +622,13 @@ int Destroy(DBHandle ta, intptr_t word) {
 // While the dialog is blocked: never the middle button, and keys and typed text only when the text
 // cannot change.
 int AllowEvent(DBHandle ta, void* data) {
-    const auto* event = static_cast<const uiEvent*>(data);
-    if (event == nullptr) {
+    if (data == nullptr) {
         return 1;
     }
-    switch (event->type) {
+    // The kernel hands on the native message; the native layer tells its kind.
+    uiEvent event{};
+    _uint_event_input_source(static_cast<const plat::win::Msg*>(data), &event);
+    switch (event.type) {
     case UI_EVENT_BUTTON2_PRESS:
     case UI_EVENT_BUTTON2_RELEASE:
         return 0;

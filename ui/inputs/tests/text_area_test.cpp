@@ -272,22 +272,31 @@ TEST_F(TextAreas, ALongValueIsKeptAndCutOnlyByANewMaxLen) {
 // when the text cannot be changed.
 TEST_F(TextAreas, ABlockedDialogLetsKeysThroughOnlyToAFieldThatCannotChange) {
     ASSERT_EQ(Create(""), 0);
+    namespace win = plat::win;
+    // The event loop asks with the native message of the field's window.
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(Text(), &x, &y));
+    const win::Hwnd window = win::WindowFromPoint({x, y});
+    ASSERT_NE(window, nullptr);
     struct Case {
-        uint32_t type;
+        win::Uint message;
+        win::Wparam wparam;
         int editable;
         int allowed;
     } cases[] = {
-        {UI_EVENT_BUTTON2_PRESS, 0, 0},  {UI_EVENT_BUTTON2_RELEASE, 0, 0}, {UI_EVENT_KEY_PRESS, 1, 0},
-        {UI_EVENT_KEY_RELEASE, 1, 0},    {UI_EVENT_TEXT, 1, 0},            {UI_EVENT_KEY_PRESS, 0, 1},
-        {UI_EVENT_TEXT, 0, 1},           {UI_EVENT_BUTTON1_PRESS, 1, 1},   {UI_EVENT_WHEEL, 1, 1},
-        {UI_EVENT_FOCUS_IN, 1, 1},
+        {win::WM_MBUTTONDOWN, 0, 0, 0}, {win::WM_MBUTTONUP, 0, 0, 0}, {win::WM_KEYDOWN, 'A', 1, 0},
+        {win::WM_KEYUP, 'A', 1, 0},     {win::WM_CHAR, 'a', 1, 0},     {win::WM_KEYDOWN, 'A', 0, 1},
+        {win::WM_CHAR, 'a', 0, 1},      {win::WM_LBUTTONDOWN, 0, 1, 1}, {win::WM_MOUSEMOVE, 0, 1, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.type) + (c.editable != 0 ? " editable" : " read-only"));
+        SCOPED_TRACE(std::to_string(c.message) + (c.editable != 0 ? " editable" : " read-only"));
         ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kEditable, c.editable, 0), 0);
-        uiEvent event{};
-        event.type = c.type;
-        EXPECT_EQ(_ui_krn_allow_event(Text(), &event), c.allowed);
+        win::Msg message{};
+        message.hwnd = window;
+        message.message = c.message;
+        message.wParam = c.wparam;
+        EXPECT_EQ(_ui_krn_allow_event(Text(), &message), c.allowed);
     }
 }
 
