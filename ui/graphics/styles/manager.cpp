@@ -1177,7 +1177,9 @@ int _ui_style_draw_image(uiGC* gc, int index, int part, int state, const char* i
     uiImageDesc desc;
     desc.name = first;
     desc.gc = gc;
-    if (_ui_image_size(&desc) != 0 || desc.width <= 0 || desc.height <= 0) {
+    // An already scaled request is drawn at its stored size, so it is centred by that size too.
+    const int sized = (flags & 0x40) != 0 ? _ui_image_size_raw(&desc) : _ui_image_size(&desc);
+    if (sized != 0 || desc.width <= 0 || desc.height <= 0) {
         return -1;
     }
     desc.x = rect->x + (rect->width - desc.width) / 2;

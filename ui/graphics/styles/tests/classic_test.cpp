@@ -374,3 +374,36 @@ TEST_F(ClassicShapes, AOneBitGlyphTakesThePartsTextColour) {
 }
 
 } // namespace
+
+namespace {
+
+// When no style draws the image, it is centred in the rectangle: at 150 % display scaling by its
+// scaled size, and with the already-scaled flag (0x40) by the stored size at which it is drawn.
+TEST_F(ClassicShapes, AnImageNoStyleDrawsIsCentredByTheSizeItIsDrawnAt) {
+    std::vector<uint8_t> px = images_test::Solid(16, 16, 0, 0, 255);
+    px[3] = 0; // one transparent pixel keeps it from being uniform
+    Add("centred icon", 16, 16, 32, px);
+    ui_images::set_scale_factor(384);
+    struct Case {
+        int flags;
+        int first, last; // the blue square's first and last pixel on both axes
+    } const cases[] = {{0, 8, 31}, {0x40, 12, 27}};
+    const uiRect rect{0, 0, 40, 40};
+    for (const Case& c : cases) {
+        Clear(0xFFFFFF);
+        ASSERT_EQ(_ui_style_draw_image(&gc_, 0, 0, 0, "centred icon", c.flags, &rect), 0) << c.flags;
+        const auto img = Pixels();
+        // Along the middle lines, away from the transparent corner.
+        const int mid = 20;
+        for (const int edge : {c.first, c.last}) {
+            EXPECT_EQ(At(img, edge, mid), 0x0000FFu) << c.flags << " x " << edge;
+            EXPECT_EQ(At(img, mid, edge), 0x0000FFu) << c.flags << " y " << edge;
+        }
+        EXPECT_EQ(At(img, c.first - 1, mid), 0xFFFFFFu) << c.flags;
+        EXPECT_EQ(At(img, c.last + 1, mid), 0xFFFFFFu) << c.flags;
+        EXPECT_EQ(At(img, mid, c.first - 1), 0xFFFFFFu) << c.flags;
+        EXPECT_EQ(At(img, mid, c.last + 1), 0xFFFFFFu) << c.flags;
+    }
+}
+
+} // namespace
