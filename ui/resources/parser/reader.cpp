@@ -426,12 +426,13 @@ struct Reader {
     bool LookUp() {
         int32_t type = 0;
         const ui_parser_entry_t* row = _ui_parse_lookup_function(function->text, cluster, &type, context);
-        if (depth == 0) {
-            std::strncpy(context->top_keyword, function->text, sizeof context->top_keyword - 1);
-        }
         if (type == 0) {
             _ui_msg_error(1, "Line %d: Unknown keyword '%s'", Line(), function->text);
             return false;
+        }
+        // Only a keyword names the outermost object; a dropped attribute line leaves the last one.
+        if (depth == 0 && type == 1) {
+            std::strncpy(context->top_keyword, function->text, sizeof context->top_keyword - 1);
         }
         function->type = type;
         function->payload = const_cast<ui_parser_entry_t*>(row);

@@ -343,3 +343,35 @@ TEST_F(Parser, TextOfCommentsOnlyHoldsNoLayout) {
 }
 
 } // namespace
+
+namespace {
+
+// A dropped attribute line at the top level does not name the outermost object: the lists inside
+// it are read under the last keyword, and the file keeps its layouts.
+TEST_F(Parser, ATopLevelAttributeLineLeavesTheKeywordOfTheObjectsInsideIt) {
+    const std::string layout = "(Layout a (Components (Label x)) (Resources))\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        int result;
+        int layouts;
+    } const cases[] = {
+        {"a plain attribute line", layout + "(x.Label \"t\")\n", 0, 1},
+        {"an attribute line holding a list", layout + "(x.Label (Components (Label z)))\n", 0, 1},
+        {"a layout after it", layout + "(x.Label (Components (Label z)))\n(Layout b (Components (Label y)) "
+                                       "(Resources))\n",
+         0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _ui_parse_context_reset(context.get());
+        ::testing::internal::CaptureStderr();
+        const int result = _ui_parse_resource("demo.res", c.text.c_str(), context.get());
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.result) << messages;
+        EXPECT_EQ(context->layout_count, c.layouts) << messages;
+        EXPECT_STREQ(context->top_keyword, "Layout");
+    }
+}
+
+} // namespace
