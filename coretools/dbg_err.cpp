@@ -233,42 +233,31 @@ int AbortIfInMTSafeSet(const char* name) {
 
 namespace {
 
+// Without the file layer the log goes through stdio.
+const fatal_error_log_calls kStdioLog = {
+    [](const char* name, const char* mode) -> void* { return std::fopen(name, mode); },
+    [](void* file, const char* text) { std::fputs(text, static_cast<std::FILE*>(file)); },
+    [](void* file) { std::fclose(static_cast<std::FILE*>(file)); },
+    []() -> void* { return stderr; },
+};
+
 // Writes the heading and the formatted text to the fatal-error log when logging is on.
 void write_error_log(FatalState& state, const char* heading, const char* format, va_list arguments) {
     if (state.log == 0) {
         return;
     }
-    char buffer[1000];
+    const fatal_error_log_calls* layer = fatal_error_log_files != nullptr ? fatal_error_log_files() : &kStdioLog;
+    void* file = state.log_name.empty() ? nullptr : layer->open(state.log_name.c_str(), state.first_write ? "w" : "a");
+    void* out = file != nullptr ? file : layer->error_stream();
+    layer->write(out, heading);
     if (format != nullptr) {
+        char buffer[1000];
         btk_vsnprintf(buffer, sizeof buffer, format, arguments);
+        layer->write(out, buffer);
     }
-    if (const fatal_error_log_calls* layer = fatal_error_log_files != nullptr ? fatal_error_log_files() : nullptr) {
-        void* file = state.log_name.empty() ? nullptr
-                                            : layer->open(state.log_name.c_str(), state.first_write ? "w" : "a");
-        void* out = file != nullptr ? file : layer->error_stream();
-        layer->write(out, heading);
-        if (format != nullptr) {
-            layer->write(out, buffer);
-        }
-        layer->write(out, "\n");
-        if (file != nullptr) {
-            layer->close(file);
-            state.first_write = false;
-        }
-        return;
-    }
-    std::FILE* file = nullptr;
-    if (!state.log_name.empty()) {
-        file = std::fopen(state.log_name.c_str(), state.first_write ? "w" : "a");
-    }
-    std::FILE* out = file != nullptr ? file : stderr;
-    std::fputs(heading, out);
-    if (format != nullptr) {
-        std::fputs(buffer, out);
-    }
-    std::fputs("\n", out);
+    layer->write(out, "\n");
     if (file != nullptr) {
-        std::fclose(file);
+        layer->close(file);
         state.first_write = false;
     }
 }
