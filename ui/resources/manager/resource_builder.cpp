@@ -522,7 +522,7 @@ DBHandle _ui_parser_build_device(const char* device, const char* parent, ui_pars
             bool make = true;
             if (node->type == UI_PT_DIALOG) {
                 if (_ui_parser_menu_names(scratch, node->second) != 0) {
-                    _ui_msg_error(4, "%s: cannot get Menu names for Dialog: %s", kOperation, label);
+                    _ui_msg_error(4, "%s: cannot get Menu names for Dialog: %s", kOperation, label.c_str());
                     return DB_NULL_HANDLE;
                 }
             } else if (Is(c, "MenuBar") || Is(c, "Tab")) {
@@ -530,7 +530,7 @@ DBHandle _ui_parser_build_device(const char* device, const char* parent, ui_pars
                     _ui_msg_error(4,
                                   Is(c, "Tab") ? "%s: cannot get tab names for Tab: %s"
                                                : "%s: cannot get MenuPane names for MenuBar: %s",
-                                  kOperation, label);
+                                  kOperation, label.c_str());
                     make = false;
                 }
             } else if (Is(c, "CascadeButton")) {
@@ -542,7 +542,7 @@ DBHandle _ui_parser_build_device(const char* device, const char* parent, ui_pars
             } else if (node->type == UI_PT_LAYOUT || node->type == UI_PT_SUBLAYOUT ||
                        Is(c, "ScrolledLayout")) {
                 if (_ui_parser_menu_names(scratch, node->second) != 0) {
-                    _ui_msg_error(4, "%s: cannot get Menu names for Layout: %s", kOperation, label);
+                    _ui_msg_error(4, "%s: cannot get Menu names for Layout: %s", kOperation, label.c_str());
                     make = false;
                 }
             }
@@ -550,9 +550,9 @@ DBHandle _ui_parser_build_device(const char* device, const char* parent, ui_pars
                 key = _ui_krn_create_resource_key(parent_key, node->text, class_id, scratch);
                 if (key == DB_NULL_HANDLE) {
                     if (node->type == UI_PT_DIALOG) {
-                        _ui_msg_error(4, "cannot create dialog resource, Name = <%s>", label);
+                        _ui_msg_error(4, "cannot create dialog resource, Name = <%s>", label.c_str());
                     } else {
-                        _ui_msg_error(4, FailureMessage(node), kOperation, label);
+                        _ui_msg_error(4, FailureMessage(node), kOperation, label.c_str());
                     }
                 }
             }
