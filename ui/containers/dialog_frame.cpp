@@ -24,7 +24,6 @@
 #include "ui/kernel/images.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
-#include "ui/kernel/menu_stack.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/shared_keyclass.h"
 #include "ui/native/base/window_services.h"
@@ -759,7 +758,7 @@ int _ui_dialog_system_menu(DBHandle dialog, const ui_krn_rect* rect, int keyboar
         // From the keyboard the menu opens as its accelerator would open it, at that place; the
         // accelerator posts over the focus component, and a dialog without one still gets its menu.
         constexpr int kMenuKey = 0x1B0000;
-        if (keyboard != 0 && _ui_krn_call_accelerator(menu, kMenuKey) != -1 && _ui_active_menu_top() == menu) {
+        if (keyboard != 0 && _ui_krn_call_accelerator(menu, kMenuKey) != -1) {
             return 0;
         }
     }

@@ -1052,7 +1052,8 @@ int SetLocation(DBHandle pane, const ui_krn_point* point, const ui_krn_rect* rec
 int AcceleratorSlot(DBHandle pane, int) {
     const DBHandle focus = _ui_get_focus_component();
     if (focus == DB_NULL_HANDLE) {
-        return 0;
+        // Nothing to pop up under: the key is not taken.
+        return -1;
     }
     // The dialog the pane opens over shows its shortcuts.
     _ui_set_shortcut_display(focus, 1);

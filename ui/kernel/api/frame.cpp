@@ -90,6 +90,7 @@ void BindEntryPoints() {
         {"_ui_exit_device", ui_untyped(_ui_exit_device)},
         {"uicmd_cmd_find", ui_untyped(uicmd_cmd_find)},
         {"ui_destroy_device", ui_untyped(ui_destroy_device)},
+        {"ui_activate_device", ui_untyped(ui_activate_device)},
     };
     for (const Entry& e : entries) {
         if (!ozm_is_bound(e.name)) {

@@ -1433,6 +1433,19 @@ TEST_F(MenuPanes, ThePanesAcceleratorPopsItUpAndShowsTheShortcuts) {
     ASSERT_EQ(Op(kMenuCloseOp), 0);
 }
 
+// With no component holding the focus the pane has nothing to pop up under: its accelerator does not
+// take the key, and nothing is posted.
+TEST_F(MenuPanes, ThePanesAcceleratorRefusesTheKeyWhenNoComponentHasTheFocus) {
+    Create(kThree, kThreeLabels);
+    ui_testing::run_until_idle();
+    _ui_forget_focus_component();
+    ASSERT_EQ(_ui_get_focus_component(), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_call_accelerator(Pane(), Int("ctx", uiattr::kAcceleratorCode)), -1);
+    ui_testing::run_until_idle();
+    EXPECT_FALSE(Posted());
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+}
+
 // In a menu a check button's text is measured with the menu button part's left and right margins:
 // wider by them than the same text in the dialog.
 TEST_F(MenuPanes, ACheckItemsTextIsWiderByTheMenuMargins) {

@@ -1,6 +1,7 @@
 #include "ui/resources/manager/display_ids.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/bind.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/run_mode.h"
 #include "ui/events/desktop_services.h"
@@ -119,6 +120,21 @@ DBHandle IdList() {
     return _ui_mgr_find_component(kDialogName, kListName);
 }
 
+// The toolkit's device calls, which its interface layer binds by name at start-up; a toolkit run
+// without that layer manages and destroys through the manager itself.
+using device_call_fn = int (*)(const char* device);
+int DeviceCall(const char* call, int (*fallback)(const char*), const char* device) {
+    if (!ozm_is_bound(call)) {
+        return fallback(device);
+    }
+    return reinterpret_cast<device_call_fn>(reinterpret_cast<void (*)()>(ozm_call(call)))(device);
+}
+
+int DestroyByName(const char* device) {
+    const DBHandle key = _ui_krn_global_device_hash_find(device);
+    return key != DB_NULL_HANDLE ? _ui_mgr_destroy(key) : -1;
+}
+
 } // namespace
 
 int _ui_trans_display_ids() {
@@ -174,7 +190,7 @@ int _ui_trans_open_id_dialog() {
     // Without its close action the dialog still lists ids; it then stays until the toolkit ends.
     (void)_ui_krn_set_action(dialog, UI_CLOSE_ACTION, reinterpret_cast<void*>(_ui_trans_id_dialog_close),
                              nullptr, nullptr);
-    const int result = _ui_mgr_manage(kDialogName);
+    const int result = DeviceCall("ui_activate_device", _ui_mgr_manage, kDialogName);
     State().open = true;
     return result;
 }
@@ -226,8 +242,7 @@ int _ui_trans_show_display_id(const char16_t* text) {
 }
 
 int _ui_trans_id_dialog_close(void*, void*) {
-    const DBHandle dialog = _ui_krn_global_device_hash_find(kDialogName);
-    const int result = dialog != DB_NULL_HANDLE ? _ui_mgr_destroy(dialog) : -1;
+    const int result = DeviceCall("ui_destroy_device", DestroyByName, kDialogName);
     if (result == 0) {
         State().open = false;
     }

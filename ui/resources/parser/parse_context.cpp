@@ -159,8 +159,10 @@ int _ui_parse_unreferenced_container(const char* file_name, int32_t n, ui_parse_
             continue;
         }
         ++seen;
-        if (seen == n && result) {
-            *result = ct_strdup(record.name ? record.name : "");
+        if (seen == n) {
+            if (result) {
+                *result = ct_strdup(record.name ? record.name : "");
+            }
             _ui_msg_info(2, "found unreferenced container %s in %s", record.name ? record.name : "",
                          file_name);
         } else if (seen == n + 1) {

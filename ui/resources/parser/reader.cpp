@@ -596,24 +596,22 @@ int _ui_parse_resource(const char* path, const char* text, ui_parse_context_t* c
     // Messages name the file that the manager found, else the name the caller gave.
     bool ok =
         ParseText(context->file_name[0] ? context->file_name : path, text ? text : "", cluster, context);
+    // Included texts go on in the file's cluster, in the order their names were added (the included
+    // files add theirs behind). A file that cannot be read fails the parse but not the files after it.
+    bool failed = !ok;
     for (int32_t i = 0; ok && i < context->include_count; ++i) {
         const char* name = context->includes[i];
         char* included = _ui_mgr_read_res_text(name, context->search_id, nullptr, context);
         if (!included) {
             _ui_msg_error(1, "Failed to load included resource file '%s'", name);
-            ok = false;
-            break;
+            failed = true;
+            continue;
         }
-        const int32_t file_cluster = CreateCluster(context->clusters);
-        if (file_cluster == -1) {
-            _ui_msg_error(4, "%s: Internal memory cluster error.", "_ui_parse_resource");
-            ok = false;
-        } else {
-            context->line = 1;
-            ok = ParseText(context->file_name, included, file_cluster, context);
-        }
+        context->line = 1;
+        ok = ParseText(context->file_name, included, cluster, context);
         freemem(included);
     }
+    ok = ok && !failed;
     context->path = nullptr;
     return ok ? 0 : -1;
 }

@@ -2,6 +2,7 @@
 // last 20 ids. The mode is decided once per process, so each case runs in a child of its own; the
 // dialog's list is a TextArea stand-in that keeps its lines.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/bind.h"
 #include "ui/events/desktop_services.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
@@ -10,6 +11,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/methods.h"
 #include "ui/resources/db/db.h"
+#include "ui/resources/manager/device_manage.h"
 #include "ui/resources/manager/display_ids.h"
 #include "ui/resources/manager/resource_manager.h"
 #include "ui/resources/manager/translations.h"
@@ -263,6 +265,40 @@ TEST(DisplayIds, IdDialogKeepsTheLastTwentyIds) {
             std::fprintf(stderr, "%d lines\n", int(lines.size()));
         }
         ok = _ui_trans_id_dialog_close(nullptr, nullptr) == 0 && _ui_trans_id_dialog_open() == 0 && ok;
+        return ok;
+    });
+}
+
+// With the toolkit's interface layer the id dialog is shown and closed through its device calls,
+// which the layer binds by name; these stand-ins note each call and do what the layer does.
+std::vector<std::string> g_device_calls;
+
+int ActivateCall(const char* device) {
+    g_device_calls.push_back(std::string("activate ") + device);
+    return _ui_mgr_manage(device);
+}
+
+int DestroyCall(const char* device) {
+    g_device_calls.push_back(std::string("destroy ") + device);
+    const DBHandle key = _ui_krn_global_device_hash_find(device);
+    return key != DB_NULL_HANDLE && _ui_mgr_unmanage(device) == 0 ? _ui_mgr_destroy(key) : -1;
+}
+
+TEST(DisplayIds, TheIdDialogIsActivatedAndDestroyedThroughTheDeviceCalls) {
+    InChild("textual", [] {
+        _ui_set_desktop_hooks(Desktop());
+        ozm_bind("ui_activate_device", reinterpret_cast<ozm_bound_fn>(reinterpret_cast<void (*)()>(ActivateCall)));
+        ozm_bind("ui_destroy_device", reinterpret_cast<ozm_bound_fn>(reinterpret_cast<void (*)()>(DestroyCall)));
+        if (_ui_trans_open_id_dialog() != 0 || _ui_trans_id_dialog_open() != 1 ||
+            _ui_trans_id_dialog_close(nullptr, nullptr) != 0) {
+            return false;
+        }
+        const std::vector<std::string> expected = {"activate id_dialog", "destroy id_dialog"};
+        bool ok = g_device_calls == expected;
+        for (const std::string& call : g_device_calls) {
+            std::fprintf(stderr, "call: %s\n", call.c_str());
+        }
+        ok = ok && _ui_trans_id_dialog_open() == 0 && _ui_krn_global_device_hash_find("id_dialog") == DB_NULL_HANDLE;
         return ok;
     });
 }

@@ -1,6 +1,8 @@
 // The resource parser and tree builder: the fixture dialog against its golden
 // dump, and one-line faults with their messages and line numbers.
 #include "ui/resources/parser/parse_tree.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/resources/tests/resource_world.h"
 
 #include <gtest/gtest.h>
@@ -371,6 +373,62 @@ TEST_F(Parser, ATopLevelAttributeLineLeavesTheKeywordOfTheObjectsInsideIt) {
         EXPECT_EQ(result, c.result) << messages;
         EXPECT_EQ(context->layout_count, c.layouts) << messages;
         EXPECT_STREQ(context->top_keyword, "Layout");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Included files: a file that cannot be read is told and fails the parse, the files named after it
+// are still read, and every included text's nodes go into the cluster of the file that names them.
+TEST_F(Parser, AnUnreadableIncludeFailsTheParseAndTheRestAreStillRead) {
+    const std::string text = "#include <missing_one>\n#include \"common.res\"\n#include <missing_two>\n"
+                             "(Layout a (Components (Label x)) (Resources))\n";
+    ::testing::internal::CaptureStderr();
+    const int result = _ui_parse_resource("demo.res", text.c_str(), context.get());
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(messages.find("Failed to load included resource file 'missing_one'"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("Failed to load included resource file 'missing_two'"), std::string::npos) << messages;
+    ASSERT_EQ(context->layout_count, 2) << messages;
+    ui_parse_node_t* own = _ui_parse_find_layout("a", context.get());
+    ui_parse_node_t* included = _ui_parse_find_layout("buttons", context.get());
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(included, nullptr);
+    EXPECT_EQ(included->cluster, own->cluster);
+    EXPECT_EQ(ClusterByAddress(context->clusters, included), own->cluster);
+}
+
+TEST_F(Parser, TheUnreferencedContainerFoundIsToldWithOrWithoutAPlaceForItsName) {
+    const std::string text = "(Layout a (Components (Label x)) (Resources))\n"
+                             "(Layout b (Components (Label y)) (Resources))\n";
+    ASSERT_EQ(_ui_parse_resource("demo.res", text.c_str(), context.get()), 0);
+    struct Case {
+        const char* what;
+        int32_t n;
+        bool with_result;
+        const char* told;
+        const char* name;
+    } const cases[] = {
+        {"second, with a result", 2, true, "found unreferenced container b in demo.res", "b"},
+        {"first, without a result", 1, false, "found unreferenced container a in demo.res", nullptr},
+        {"past the last", 3, false, "No more unreferenced container in demo.res", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char* name = nullptr;
+        ::testing::internal::CaptureStderr();
+        const int result =
+            _ui_parse_unreferenced_container("demo.res", c.n, context.get(), c.with_result ? &name : nullptr);
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, 0);
+        EXPECT_NE(messages.find(c.told), std::string::npos) << messages;
+        if (c.name) {
+            ASSERT_NE(name, nullptr);
+            EXPECT_STREQ(name, c.name);
+        }
+        freemem(name);
     }
 }
 
