@@ -338,19 +338,29 @@ void Paint(uiView* base, uiGC* gc) {
             _ui_html_refresh_hover();
         }
     };
-    if (duration > 0) {
-        _ui_gfx_cross_fade(gc, label.rect, duration, draw);
+    // A capture that cannot start leaves the change without a transition.
+    uiGC* old_gc = nullptr;
+    uiGC* new_gc = nullptr;
+    const bool fading =
+        duration > 0 && _ui_gfx_transition_begin(gc, &label.rect, nullptr, duration, &old_gc, &new_gc) == 0;
+    uiGC buffer{};
+    bool buffered = false;
+    if (fading) {
+        if (old_gc != nullptr) {
+            draw(old_gc, false);
+        }
+        draw(new_gc, true);
     } else {
         // One copy to the window per look.
-        uiGC buffer{};
-        if (_ui_gfx_get_buffered_gc(gc->window, gc, &buffer) == 0) {
-            draw(&buffer, true);
-            _ui_gfx_release_gc(&buffer);
-        } else {
-            draw(gc, true);
-        }
+        buffered = _ui_gfx_get_buffered_gc(gc->window, gc, &buffer) == 0;
+        draw(buffered ? &buffer : gc, true);
     }
     _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(now_look), count);
+    if (fading) {
+        _ui_gfx_transition_end(&old_gc, &new_gc);
+    } else if (buffered) {
+        _ui_gfx_release_gc(&buffer);
+    }
     TellFlyOut(button, label.format.style_part, label.format.style_state);
     TellAncestors(button);
 }
@@ -406,12 +416,21 @@ int Enter(uiView* base, uiEvent* event) {
     return 0;
 }
 
+// The look drawn last was drawn with the pointer inside.
+bool DrawnInside(DBHandle button) {
+    const int count = LookCount(button);
+    const auto* drawn = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(button, uiattr::k_StyleStates));
+    return drawn != nullptr && _ui_attr_count(button, uiattr::k_StyleStates) == count && drawn[0] != -1 &&
+           (uint32_t(drawn[count - 1]) & kInside) != 0;
+}
+
 int Leave(uiView* base, uiEvent*) {
     auto* view = static_cast<View*>(base);
     view->pointer &= ~kInside;
     Help(view, UI_HELP_LEAVE);
     HtmlHover(view, UI_EXIT_ACTION, -0x8000, -0x8000);
-    if (Event(view->component, UI_EXIT_ACTION) != 0) {
+    // EXIT asks for no repaint, yet a look drawn under the pointer must not stay once it has left.
+    if (Event(view->component, UI_EXIT_ACTION) != 0 || DrawnInside(view->component)) {
         Repaint(view);
     }
     return 0;

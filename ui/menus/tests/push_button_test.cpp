@@ -220,6 +220,72 @@ TEST_F(PushButtons, SpaceActivatesAtReleaseWithoutArmingAndOnceWhenHeld) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"start ACTIVATE", "start LBUTTON_ACTIVATE"}));
 }
 
+// A look with a Hot state for the push button part: the states it is drawn in are recorded.
+class HotLook {
+public:
+    explicit HotLook(int style) : record_(_ui_style_record(style)), saved_(*record_) {
+        original = saved_;
+        drawn.clear();
+        record_->has_part = [](void* data, const int32_t* map, int part, int state) {
+            if (part == 0 && state == 1) {
+                return 0;
+            }
+            return original.has_part != nullptr ? original.has_part(data, map, part, state) : -1;
+        };
+        record_->draw_part = [](uiGC* gc, void* data, const int32_t* map, int part, int state, int flags,
+                                const uiRect* rect, win::Hrgn clip) {
+            if (part == 0) {
+                drawn.push_back(state);
+            }
+            return original.draw_part != nullptr ? original.draw_part(gc, data, map, part, state, flags, rect, clip)
+                                                  : -1;
+        };
+    }
+    ~HotLook() { *record_ = saved_; }
+    HotLook(const HotLook&) = delete;
+    HotLook& operator=(const HotLook&) = delete;
+    static inline std::vector<int> drawn;
+
+private:
+    static inline uiStyle original{};
+    uiStyle* record_;
+    uiStyle saved_;
+};
+
+// In a look with a Hot state the button shows it while the pointer is over it and drops it once the
+// pointer has left, although EXIT asks for no repaint.
+TEST_F(PushButtons, TheHotLookComesWithThePointerAndGoesWithIt) {
+    Create();
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int("start", uiattr::k_StyleID), 0);
+    const HotLook look(0);
+    ASSERT_EQ(_ui_style_has_part(0, 0, 1), 1);
+    int x = 0;
+    int y = 0;
+    int out_x = 0;
+    int out_y = 0;
+    ASSERT_TRUE(ui_testing::point_of(C("start"), &x, &y));
+    ASSERT_TRUE(ui_testing::point_of(C("cancel"), &out_x, &out_y));
+    // The pointer bits of the look the button was drawn in last.
+    const auto drawn_pointer = [&] {
+        const DBHandle start = C("start");
+        const int count = _ui_attr_count(start, uiattr::k_StyleStates);
+        const auto* look = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(start, uiattr::k_StyleStates));
+        return look != nullptr && count > 0 ? look[count - 1] : -1;
+    };
+    win::test::mouse_move(out_x, out_y);
+    ui_testing::run_until_idle();
+    HotLook::drawn.clear();
+    win::test::mouse_move(x, y);
+    ui_testing::run_until_idle();
+    EXPECT_NE(std::find(HotLook::drawn.begin(), HotLook::drawn.end(), 1), HotLook::drawn.end())
+        << "drawn Hot as the pointer came";
+    EXPECT_EQ(drawn_pointer() & int32_t(push_button::kInside), int32_t(push_button::kInside));
+    win::test::mouse_move(out_x, out_y);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(drawn_pointer() & int32_t(push_button::kInside), 0) << "drawn again once the pointer left";
+}
+
 // A pointer click while Space holds the button pressed ends the press: the button activates once,
 // at the pointer's release, and the key's release after it does nothing more.
 TEST_F(PushButtons, AClickWhileSpaceIsHeldActivatesOnce) {
