@@ -95,6 +95,19 @@ protected:
     }
     static DBHandle C(const char* name) { return ui_testing::component(device, name); }
     static int Int(const char* name, int attribute) { return _ui_attr_retrieve_int(C(name), attribute); }
+    // Screen points on the start button and off it, on the cancel button.
+    struct Points {
+        int x = 0;
+        int y = 0;
+        int out_x = 0;
+        int out_y = 0;
+    };
+    static Points OnAndOff() {
+        Points p;
+        EXPECT_TRUE(ui_testing::point_of(C("start"), &p.x, &p.y));
+        EXPECT_TRUE(ui_testing::point_of(C("cancel"), &p.out_x, &p.out_y));
+        return p;
+    }
     static inline std::string device;
     static inline int made = 0;
 
@@ -144,12 +157,7 @@ TEST_F(PushButtons, APressActivatesOnlyWhenReleasedInside) {
     for (const Case& c : cases) {
         Create();
         Watch("start", {UI_DISARM_ACTION, UI_ACTIVATE_ACTION, UI_LBUTTON_ACTIVATE_ACTION});
-        int x = 0;
-        int y = 0;
-        int out_x = 0;
-        int out_y = 0;
-        ASSERT_TRUE(ui_testing::point_of(C("start"), &x, &y));
-        ASSERT_TRUE(ui_testing::point_of(C("cancel"), &out_x, &out_y));
+        const auto [x, y, out_x, out_y] = OnAndOff();
         win::test::mouse_press(MouseButton::left, x, y);
         ui_testing::run_until_idle();
         win::test::mouse_move(out_x, out_y);
@@ -260,12 +268,7 @@ TEST_F(PushButtons, TheHotLookComesWithThePointerAndGoesWithIt) {
     ASSERT_EQ(Int("start", uiattr::k_StyleID), 0);
     const HotLook look(0);
     ASSERT_EQ(_ui_style_has_part(0, 0, 1), 1);
-    int x = 0;
-    int y = 0;
-    int out_x = 0;
-    int out_y = 0;
-    ASSERT_TRUE(ui_testing::point_of(C("start"), &x, &y));
-    ASSERT_TRUE(ui_testing::point_of(C("cancel"), &out_x, &out_y));
+    const auto [x, y, out_x, out_y] = OnAndOff();
     // The pointer bits of the look the button was drawn in last.
     const auto drawn_pointer = [&] {
         const DBHandle start = C("start");
