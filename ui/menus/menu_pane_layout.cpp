@@ -1061,7 +1061,13 @@ int ChildResized(DBHandle pane, DBHandle child) {
     _ui_krn_set_min_size(pane, minimum.width, minimum.height);
     if (Embedded(pane)) {
         Set(pane, uiattr::k_Resized, 0);
-        return _ui_krn_child_changed(pane);
+        const int changed = _ui_krn_child_changed(pane);
+        // A parent that did not place the pane again on the news is asked to.
+        if (Int(pane, uiattr::k_Resized) == 0) {
+            ui_krn_size request{size.width, size.height};
+            return _ui_krn_child_resize(pane, &request);
+        }
+        return changed;
     }
     if (Int(pane, uiattr::k_X) != kUnplaced) {
         return MenuResize(pane, Int(pane, uiattr::k_X), Int(pane, uiattr::k_Y), size.width, size.height, 0);

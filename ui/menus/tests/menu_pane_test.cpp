@@ -528,6 +528,42 @@ TEST_F(MenuPanes, APaneLedByALayoutTakesTheFocusIntoItsWindow) {
     ui_testing::destroy_device(device);
 }
 
+// An embedded pane told that its Layout item grew measures itself again and is placed at its new
+// size: every item spans the widened column.
+TEST_F(MenuPanes, AnEmbeddedPaneGrowsWithItsLayoutItem) {
+    device = "m" + std::to_string(++made);
+    const std::string text = "(Dialog " + device + " (Components (Menu inner)) (Resources (.Label \"Embedded\")" +
+                             " (.Layout (Grid (Rows 1) (Cols 1) inner))))" +
+                             " (MenuPane inner (Components (PushButton one) (SubLayout box)) (Resources" +
+                             " (one.Label \"One\")))" +
+                             " (Layout box (Components (PushButton p)) (Resources (p.Label \"P\")" +
+                             " (.Layout (Grid (Rows 1) (Cols 1) p))))";
+    ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    ui_testing::run_until_idle();
+    const DBHandle pane = _ui_krn_find_menu(C(device.c_str()), "inner");
+    ASSERT_NE(pane, DB_NULL_HANDLE);
+    ASSERT_TRUE(menu_pane::Embedded(pane));
+    const std::vector<DBHandle> items = menu_pane::Items(pane);
+    ASSERT_EQ(items.size(), 2u);
+    const DBHandle one = items[0];
+    const DBHandle box = items[1];
+    ASSERT_EQ(menu_pane::ClassOf(box), UI_CLASS_LAYOUT);
+    const int before = _ui_attr_retrieve_int(pane, uiattr::k_Width);
+    constexpr int kWide = 400;
+    ASSERT_GT(kWide, before);
+    ASSERT_EQ(_ui_attr_modify(box, uiattr::k_Width, kWide, 0), 0);
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(pane);
+    ASSERT_NE(methods->child_resized, nullptr);
+    EXPECT_EQ(methods->child_resized(pane, box), 0);
+    ui_testing::run_until_idle();
+    EXPECT_GE(_ui_attr_retrieve_int(pane, uiattr::k_Width), kWide) << "the pane took the wider item";
+    EXPECT_EQ(_ui_attr_retrieve_int(pane, uiattr::k_Resized), 1) << "and was placed again";
+    EXPECT_EQ(_ui_attr_retrieve_int(one, uiattr::k_Width), _ui_attr_retrieve_int(box, uiattr::k_Width))
+        << "every item spans the column";
+    EXPECT_GE(_ui_attr_retrieve_int(one, uiattr::k_Width), kWide);
+    ui_testing::destroy_device(device);
+}
+
 // A resize counts as done also when it had nothing to show.
 TEST_F(MenuPanes, AResizeOfAPaneWithNothingShownStillCountsAsDone) {
     Create("(PushButton go)", "(go.Label \"Go\") (go.Visible False)");
