@@ -157,7 +157,8 @@ bool IsActivationKey(DBHandle button, uint32_t key) {
            (ui_key_value(key) == UI_KEY_ENTER && (InMenu(button) || _ui_krn_in_popup(button) == 1));
 }
 
-// Ctrl+Space set as the button's own accelerator is the accelerator, not a press of the button.
+// An activation key with modifiers that is the button's own accelerator (Ctrl+Space, say) works as
+// the accelerator, not as a press of the button.
 bool OwnAccelerator(DBHandle button, uint32_t key) {
     if (ui_key_modifiers(key) == 0) {
         return false;
@@ -583,9 +584,13 @@ int KeyRelease(uiView* base, uiEvent* event) {
     if (view->pressing_key == 0 || ui_key_value(event->key) != ui_key_value(view->pressing_key)) {
         return 0;
     }
-    // A press that a pointer release has ended already activates nothing more.
+    // A press that has lost the grab (a pointer release ended it) activates nothing more.
     if (_ui_view_get_grab() != view) {
         view->pressing_key = 0;
+        if ((view->pointer & kPressed) != 0) {
+            view->pointer &= ~kPressed;
+            Repaint(view);
+        }
         return 0;
     }
     event->key = 0;
