@@ -1061,7 +1061,13 @@ int ChildResized(DBHandle pane, DBHandle child) {
     _ui_krn_set_min_size(pane, minimum.width, minimum.height);
     if (Embedded(pane)) {
         Set(pane, uiattr::k_Resized, 0);
-        return _ui_krn_child_changed(pane);
+        const int changed = _ui_krn_child_changed(pane);
+        // A parent that did not place the pane again on the news is asked to.
+        if (Int(pane, uiattr::k_Resized) == 0) {
+            ui_krn_size request{size.width, size.height};
+            return _ui_krn_child_resize(pane, &request);
+        }
+        return changed;
     }
     if (Int(pane, uiattr::k_X) != kUnplaced) {
         return MenuResize(pane, Int(pane, uiattr::k_X), Int(pane, uiattr::k_Y), size.width, size.height, 0);
@@ -1130,9 +1136,13 @@ void DrawPlainFrame(DBHandle pane, uiGC* gc, const uiRect& r) {
 
 // Draws the pane's background: the frame part over the whole pane, the column part per column and
 // the image gutter per column.
-void DrawPaneBackground(DBHandle pane, uiGC* gc, int x, int y) {
+int FrameState(DBHandle pane) {
+    return Int(pane, uiattr::k_OverlayPlane) != 0 ? 7 : 0;
+}
+
+void DrawPaneBackground(DBHandle pane, uiGC* gc, int x, int y, plat::win::Hrgn clip = nullptr) {
     const int style = Int(pane, uiattr::k_StyleID);
-    const int state = Int(pane, uiattr::k_OverlayPlane) != 0 ? 7 : 0;
+    const int state = FrameState(pane);
     const uiRect whole{x, y, Int(pane, uiattr::k_Width), Int(pane, uiattr::k_Height)};
     uiRect inner = whole;
     if (Int(pane, uiattr::kDecorated) != 0) {
@@ -1146,7 +1156,7 @@ void DrawPaneBackground(DBHandle pane, uiGC* gc, int x, int y) {
     const bool column_part = _ui_style_has_part(style, kColumnPart, 0) == 1;
     if (!(column_part && _ui_style_part_flag(style, kColumnPart, 0) != 0) &&
         (_ui_style_has_part(style, kFramePart, state) != 1 ||
-         _ui_style_draw_part(gc, style, kFramePart, state, &whole, nullptr, nullptr) != 0)) {
+         _ui_style_draw_part(gc, style, kFramePart, state, &whole, nullptr, clip) != 0)) {
         DrawPlainFrame(pane, gc, whole);
     }
     const std::vector<int32_t> pos = [&] {
@@ -1158,11 +1168,11 @@ void DrawPaneBackground(DBHandle pane, uiGC* gc, int x, int y) {
         const int shift = c * (column_width + 2);
         if (column_part) {
             const uiRect at{inner.x + shift, inner.y, inner.width, inner.height};
-            _ui_style_draw_part(gc, style, kColumnPart, 0, &at, nullptr, nullptr);
+            _ui_style_draw_part(gc, style, kColumnPart, 0, &at, nullptr, clip);
         }
         if (_ui_style_has_part(style, kGutterPart, 0) == 1) {
             const uiRect at{inner.x + shift, inner.y, pos[2] - 4, inner.height};
-            _ui_style_draw_part(gc, style, kGutterPart, 0, &at, nullptr, nullptr);
+            _ui_style_draw_part(gc, style, kGutterPart, 0, &at, nullptr, clip);
         }
     }
 }
@@ -1187,17 +1197,16 @@ int DrawForeground(DBHandle pane, void* target, void* paint) {
     }
     const int x = area.x;
     const int y = area.y;
-    // The frame is drawn even where the column part keeps the background from drawing it.
+    // The frame is drawn even where the column part keeps the background from drawing it: around
+    // the items' area, inside the arrow bands or left of the scroll bar.
     if (Int(pane, uiattr::kDecorated) != 0) {
         const int style = Int(pane, uiattr::k_StyleID);
-        const int state = Int(pane, uiattr::k_OverlayPlane) != 0 ? 7 : 0;
-        const uiRect whole{x, y, Int(pane, uiattr::k_Width), Int(pane, uiattr::k_Height)};
-        uiRect content = whole;
-        uiRect frame = whole;
-        if (_ui_style_content_rect(style, kFramePart, &whole, &content) == 0) {
-            _ui_style_outer_rect(style, kFramePart, &content, &frame);
-        }
-        _ui_style_draw_part(gc, style, kFramePart, state, &frame, nullptr, nullptr);
+        const ui_krn_rect inside = ContentRect(pane);
+        int32_t m[4];
+        FrameMargins(pane, m);
+        const uiRect frame{x + inside.x - m[0], y + inside.y - m[1], inside.width + m[0] + m[2],
+                           inside.height + m[1] + m[3]};
+        _ui_style_draw_part(gc, style, kFramePart, FrameState(pane), &frame, nullptr, nullptr);
     }
     DrawPaneBackground(pane, gc, x, y);
     DBHandle* children = nullptr;
@@ -1215,14 +1224,27 @@ int DrawForeground(DBHandle pane, void* target, void* paint) {
     return 0;
 }
 
-void PaintView(DBHandle pane, uiView*, void* target, bool outer) {
+void PaintView(DBHandle pane, uiView* view, void* target, bool outer) {
     auto* gc = static_cast<uiGC*>(target);
-    if (outer || Embedded(pane)) {
-        DrawPaneBackground(pane, gc, 0, 0);
-        return;
+    // The style's drawing is clipped to the drawable: a context without a clip of its own gets one
+    // for this paint.
+    plat::win::Hrgn clip = nullptr;
+    if (gc->region == nullptr && view != nullptr) {
+        const uiRect drawable{0, 0, view->width, view->height};
+        clip = _ui_gfx_create_rect_region(&drawable);
     }
-    const ui_krn_rect content = ContentRect(pane);
-    DrawPaneBackground(pane, gc, -content.x, -content.y);
+    if (outer || Embedded(pane)) {
+        if (outer && !Embedded(pane) && Int(pane, uiattr::kDecorated) != 0) {
+            const uiRect whole{0, 0, Int(pane, uiattr::k_Width), Int(pane, uiattr::k_Height)};
+            _ui_style_draw_part_ex(gc, Int(pane, uiattr::k_StyleID), kFramePart, FrameState(pane), &whole, nullptr,
+                                   clip);
+        }
+        DrawPaneBackground(pane, gc, 0, 0, clip);
+    } else {
+        const ui_krn_rect content = ContentRect(pane);
+        DrawPaneBackground(pane, gc, -content.x, -content.y, clip);
+    }
+    _ui_gfx_destroy_region(&clip);
 }
 
 } // namespace menu_pane

@@ -833,6 +833,8 @@ int Popup(DBHandle pane) {
     if (MenuResize(pane, x, y, w, h, 1) != 0) {
         return -1;
     }
+    // A pane tracks also while a trail plays back with right-button popups on: the close at the
+    // trail's pick comes with the tracking's queue notification.
     if (const Parts* parts = PartsOf(pane); parts != nullptr && parts->outer != nullptr) {
         TrackOn(pane);
         if (!others) {

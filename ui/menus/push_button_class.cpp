@@ -789,6 +789,14 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
 
 } // namespace
 
+void push_button::DrawInheritedBackground(DBHandle button, void* gc, const uiRect& area) {
+    if (super.draw_background != nullptr && area.width > 0 && area.height > 0) {
+        const ui_krn_rect whole{area.x, area.y, area.width, area.height};
+        const ui_krn_point origin{area.x, area.y};
+        super.draw_background(button, button, &whole, nullptr, &origin, gc);
+    }
+}
+
 void push_button::ShareMethods(ui_creation_methods* creation, ui_inst_methods* methods) {
     super = *methods;
     creation->init_instance = InitInstance;

@@ -13,6 +13,7 @@
 #include "ui/events/settings/display.h"
 #include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/kernel/key_hooks.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -154,6 +155,17 @@ bool IsSpace(uint32_t key) {
 bool IsActivationKey(DBHandle button, uint32_t key) {
     return IsSpace(key) ||
            (ui_key_value(key) == UI_KEY_ENTER && (InMenu(button) || _ui_krn_in_popup(button) == 1));
+}
+
+// An activation key with modifiers that is the button's own accelerator (Ctrl+Space, say) works as
+// the accelerator, not as a press of the button.
+bool OwnAccelerator(DBHandle button, uint32_t key) {
+    if (ui_key_modifiers(key) == 0) {
+        return false;
+    }
+    DBHandle owner = DB_NULL_HANDLE;
+    int several = 0;
+    return _ui_krn_key_find_shortcut(button, key, &owner, &several) == 1 && owner == button;
 }
 
 void Repaint(View* view) {
@@ -311,27 +323,45 @@ void Paint(uiView* base, uiGC* gc) {
         // Drawn under the pointer, the label's documents are kept for its link hit testing.
         const bool frame = (pointer_bits & kInside) != 0 && (pointer_bits & kPressed) == 0 &&
                            !IsCheckButton(button) && HtmlLabel(button);
+        const uint32_t shown_flags = now ? flags : before_flags;
+        // What lies behind shows unless the context holds it already or the style part fills it.
+        const bool fills = (shown_flags & UI_LABEL_FILL) != 0 && shown->format.style_part >= 0 &&
+                           _ui_style_part_flag(shown->format.style, shown->format.style_part,
+                                               shown->format.style_state) == 1;
+        if ((into->flags & UI_GC_PRESERVE) == 0 && !fills) {
+            DrawInheritedBackground(button, into, shown->rect);
+        }
         if (frame) {
             _ui_html_clear_hover(shown->rect.x, shown->rect.y);
         }
-        DrawLabel(button, into, shown, now ? flags : before_flags);
+        DrawLabel(button, into, shown, shown_flags);
         if (frame) {
             _ui_html_refresh_hover();
         }
     };
-    if (duration > 0) {
-        _ui_gfx_cross_fade(gc, label.rect, duration, draw);
+    // A capture that cannot start leaves the change without a transition.
+    uiGC* old_gc = nullptr;
+    uiGC* new_gc = nullptr;
+    const bool fading =
+        duration > 0 && _ui_gfx_transition_begin(gc, &label.rect, nullptr, duration, &old_gc, &new_gc) == 0;
+    uiGC buffer{};
+    bool buffered = false;
+    if (fading) {
+        if (old_gc != nullptr) {
+            draw(old_gc, false);
+        }
+        draw(new_gc, true);
     } else {
         // One copy to the window per look.
-        uiGC buffer{};
-        if (_ui_gfx_get_buffered_gc(gc->window, gc, &buffer) == 0) {
-            draw(&buffer, true);
-            _ui_gfx_release_gc(&buffer);
-        } else {
-            draw(gc, true);
-        }
+        buffered = _ui_gfx_get_buffered_gc(gc->window, gc, &buffer) == 0;
+        draw(buffered ? &buffer : gc, true);
     }
     _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(now_look), count);
+    if (fading) {
+        _ui_gfx_transition_end(&old_gc, &new_gc);
+    } else if (buffered) {
+        _ui_gfx_release_gc(&buffer);
+    }
     TellFlyOut(button, label.format.style_part, label.format.style_state);
     TellAncestors(button);
 }
@@ -383,9 +413,16 @@ int Enter(uiView* base, uiEvent* event) {
     if (Event(view->component, UI_ENTER_ACTION) != 0) {
         Repaint(view);
     }
-    Repaint(view);
     Help(view, UI_HELP_ENTER);
     return 0;
+}
+
+// The look drawn last was drawn with the pointer inside.
+bool DrawnInside(DBHandle button) {
+    const int count = LookCount(button);
+    const auto* drawn = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(button, uiattr::k_StyleStates));
+    return drawn != nullptr && _ui_attr_count(button, uiattr::k_StyleStates) == count && drawn[0] != -1 &&
+           (uint32_t(drawn[count - 1]) & kInside) != 0;
 }
 
 int Leave(uiView* base, uiEvent*) {
@@ -393,10 +430,10 @@ int Leave(uiView* base, uiEvent*) {
     view->pointer &= ~kInside;
     Help(view, UI_HELP_LEAVE);
     HtmlHover(view, UI_EXIT_ACTION, -0x8000, -0x8000);
-    if (Event(view->component, UI_EXIT_ACTION) != 0) {
+    // EXIT asks for no repaint, yet a look drawn under the pointer must not stay once it has left.
+    if (Event(view->component, UI_EXIT_ACTION) != 0 || DrawnInside(view->component)) {
         Repaint(view);
     }
-    Repaint(view);
     return 0;
 }
 
@@ -454,17 +491,12 @@ int Press(uiView* base, uiEvent* event) {
     if (Sensitive(button) && Int(button, uiattr::kKeyboardInput) != 0) {
         _ui_view_set_focus(view);
     }
-    // A press on a link of an HTML label is the link's.
-    if (HtmlHover(view, UI_LBUTTON_ARM_ACTION, event->x, event->y) != 0) {
-        Help(view, UI_HELP_INPUT);
-        return 0;
-    }
     _ui_view_set_grab(view, 1);
     SetPointer(view, event->x, event->y);
     view->pointer |= kPressed;
     Repaint(view);
-    // An ARM callback takes the whole click: no DISARM or ACTIVATE follows.
-    if (Event(button, UI_ARM_ACTION, event->time, event->state) == 0 && ViewOf(button) == view) {
+    // An ARM callback or a link of an HTML label takes the whole click: no DISARM or ACTIVATE follows.
+    if (Event(button, UI_ARM_ACTION, event->time, event->state, event) == 0 && ViewOf(button) == view) {
         Release(view);
     }
     if (ViewOf(button) == view) {
@@ -475,7 +507,7 @@ int Press(uiView* base, uiEvent* event) {
 
 int ReleaseButton(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
-    if ((view->pointer & kPressed) == 0) {
+    if (_ui_view_get_grab() != view) {
         return 0;
     }
     const DBHandle button = view->component;
@@ -500,7 +532,7 @@ int MiddlePress(uiView* base, uiEvent*) {
 
 int RightPress(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
-    if ((view->pointer & kPressed) == 0 && HtmlHover(view, UI_RBUTTON_ARM_ACTION, event->x, event->y) == 0) {
+    if (_ui_view_get_grab() != view && HtmlHover(view, UI_RBUTTON_ARM_ACTION, event->x, event->y) == 0) {
         Event(view->component, UI_RBUTTON_ARM_ACTION, event->time, event->state);
     }
     if (ViewOf(view->component) == view) {
@@ -527,6 +559,10 @@ int KeyPress(uiView* base, uiEvent* event) {
     }
     // The key is the button's: the dialog does not see it again.
     event->key = 0;
+    if (IsActivationKey(button, key) && OwnAccelerator(button, key)) {
+        _ui_dispatch_key(button, key);
+        return 0;
+    }
     if (IsActivationKey(button, key)) {
         if (event->count == 0 && view->pressing_key == 0) {
             view->pressing_key = key;
@@ -546,6 +582,15 @@ int KeyPress(uiView* base, uiEvent* event) {
 int KeyRelease(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
     if (view->pressing_key == 0 || ui_key_value(event->key) != ui_key_value(view->pressing_key)) {
+        return 0;
+    }
+    // A press that has lost the grab (a pointer release ended it) activates nothing more.
+    if (_ui_view_get_grab() != view) {
+        view->pressing_key = 0;
+        if ((view->pointer & kPressed) != 0) {
+            view->pointer &= ~kPressed;
+            Repaint(view);
+        }
         return 0;
     }
     event->key = 0;
@@ -941,15 +986,22 @@ bool ShowsFocus(DBHandle button) {
 
 } // namespace
 
-int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
+int Event(DBHandle button, int action, uint32_t time, uint32_t state, const uiEvent* pointer) {
     if (!Sensitive(button)) {
         return 1;
     }
     switch (action) {
     case UI_ARM_ACTION: {
-        Fire(button, UI_LBUTTON_ARM_ACTION);
-        if (!Free(button)) {
+        if (!IsCheckButton(button)) {
+            Fire(button, UI_LBUTTON_ARM_ACTION);
+        }
+        if (!db_key_is_valid(button) || !Free(button)) {
             return 1;
+        }
+        // A press on a link of an HTML label is the link's.
+        if (pointer != nullptr && ViewOf(button) != nullptr &&
+            HtmlHover(ViewOf(button), UI_LBUTTON_ARM_ACTION, pointer->x, pointer->y) != 0) {
+            return 0;
         }
         // Two arms of the same button closer than the double-click time make a double click.
         ClickMemo& memo = ClicksOf(button);

@@ -50,8 +50,12 @@ DBHandle FlyOutOf(DBHandle button);
 uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int sensitive, int in_callback,
                    uint32_t focus, uint32_t pointer);
 
+// The inherited background painter behind the button's rectangle in its own coordinates.
+void DrawInheritedBackground(DBHandle button, void* gc, const uiRect& area);
+
 // The event handler: 0 or 1 as the class's rules give (1: repaint).
-int Event(DBHandle button, int action, uint32_t time = 0, uint32_t state = 0);
+// ARM with the pointer's press event first offers the press to a link of an HTML label.
+int Event(DBHandle button, int action, uint32_t time = 0, uint32_t state = 0, const uiEvent* pointer = nullptr);
 // ARM, DISARM and SELECT without a pointer position: mnemonics, accelerators, menu activation.
 void ActivationSequence(DBHandle button);
 

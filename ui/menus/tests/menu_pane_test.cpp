@@ -528,6 +528,42 @@ TEST_F(MenuPanes, APaneLedByALayoutTakesTheFocusIntoItsWindow) {
     ui_testing::destroy_device(device);
 }
 
+// An embedded pane told that its Layout item grew measures itself again and is placed at its new
+// size: every item spans the widened column.
+TEST_F(MenuPanes, AnEmbeddedPaneGrowsWithItsLayoutItem) {
+    device = "m" + std::to_string(++made);
+    const std::string text = "(Dialog " + device + " (Components (Menu inner)) (Resources (.Label \"Embedded\")" +
+                             " (.Layout (Grid (Rows 1) (Cols 1) inner))))" +
+                             " (MenuPane inner (Components (PushButton one) (SubLayout box)) (Resources" +
+                             " (one.Label \"One\")))" +
+                             " (Layout box (Components (PushButton p)) (Resources (p.Label \"P\")" +
+                             " (.Layout (Grid (Rows 1) (Cols 1) p))))";
+    ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    ui_testing::run_until_idle();
+    const DBHandle pane = _ui_krn_find_menu(C(device.c_str()), "inner");
+    ASSERT_NE(pane, DB_NULL_HANDLE);
+    ASSERT_TRUE(menu_pane::Embedded(pane));
+    const std::vector<DBHandle> items = menu_pane::Items(pane);
+    ASSERT_EQ(items.size(), 2u);
+    const DBHandle one = items[0];
+    const DBHandle box = items[1];
+    ASSERT_EQ(menu_pane::ClassOf(box), UI_CLASS_LAYOUT);
+    const int before = _ui_attr_retrieve_int(pane, uiattr::k_Width);
+    constexpr int kWide = 400;
+    ASSERT_GT(kWide, before);
+    ASSERT_EQ(_ui_attr_modify(box, uiattr::k_Width, kWide, 0), 0);
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(pane);
+    ASSERT_NE(methods->child_resized, nullptr);
+    EXPECT_EQ(methods->child_resized(pane, box), 0);
+    ui_testing::run_until_idle();
+    EXPECT_GE(_ui_attr_retrieve_int(pane, uiattr::k_Width), kWide) << "the pane took the wider item";
+    EXPECT_EQ(_ui_attr_retrieve_int(pane, uiattr::k_Resized), 1) << "and was placed again";
+    EXPECT_EQ(_ui_attr_retrieve_int(one, uiattr::k_Width), _ui_attr_retrieve_int(box, uiattr::k_Width))
+        << "every item spans the column";
+    EXPECT_GE(_ui_attr_retrieve_int(one, uiattr::k_Width), kWide);
+    ui_testing::destroy_device(device);
+}
+
 // A resize counts as done also when it had nothing to show.
 TEST_F(MenuPanes, AResizeOfAPaneWithNothingShownStillCountsAsDone) {
     Create("(PushButton go)", "(go.Label \"Go\") (go.Visible False)");
@@ -1660,6 +1696,7 @@ public:
         opaque = opaque_;
         draw = draw_;
         frames = 0;
+        where.clear();
         record_->has_part = [](void* data, const int32_t* map, int part, int state) {
             return part == kColumnPart ? 1 : has_part != nullptr ? has_part(data, map, part, state) : 0;
         };
@@ -1674,6 +1711,7 @@ public:
                                 const uiRect* rect, win::Hrgn clip) {
             if (part == kFramePart) {
                 ++frames;
+                where.push_back(*rect);
                 return 0;
             }
             return part == kColumnPart ? 0 : draw != nullptr ? draw(gc, data, map, part, state, flags, rect, clip) : -1;
@@ -1687,6 +1725,8 @@ public:
     ColumnPartLook(const ColumnPartLook&) = delete;
     ColumnPartLook& operator=(const ColumnPartLook&) = delete;
     static inline int frames = 0;
+    // The rectangle of each frame drawn.
+    static inline std::vector<uiRect> where;
 
 private:
     static constexpr int kFramePart = 161;
@@ -1739,6 +1779,69 @@ TEST_F(MenuPanes, DrawnIntoAContextADecoratedPaneKeepsItsFrame) {
         }
         _ui_gfx_destroy_offscreen_gc(&offscreen);
         win::ReleaseDC(nullptr, desktop);
+        ui_testing::destroy_device(device);
+    }
+}
+
+// The frame drawn into a context goes around the items' area: inside the arrow bands of a pane too
+// tall for the screen, left of the scroll bar of a scrolling one, around the whole of a plain one.
+TEST_F(MenuPanes, DrawnIntoAContextTheFrameGoesAroundTheItemsArea) {
+    struct Case {
+        const char* screen;
+        int buttons;
+        const char* resources;
+        bool whole;
+    };
+    for (const Case c : {Case{"640x400", 3, "", true}, Case{"400x200", 30, "", false},
+                         Case{"640x400", 20, " (.ScrollBarsWhenNeeded True) (.VisibleRows 8)", false}}) {
+        const Screen screen(c.screen);
+        Create(Buttons(c.buttons), std::string("(i0.Label \"First\") (.Decorated True)") + c.resources);
+        ASSERT_EQ(Post(), 0);
+        const int width = Int("ctx", uiattr::k_Width);
+        const int height = Int("ctx", uiattr::k_Height);
+        const ui_krn_rect content = menu_pane::ContentRect(Pane());
+        int32_t m[4];
+        menu_pane::FrameMargins(Pane(), m);
+        menus_testing::WithOffscreen(width, height, [&](uiGC* offscreen) {
+            const ColumnPartLook look(Int("ctx", uiattr::k_StyleID));
+            ui_krn_rect area{0, 0, width, height};
+            EXPECT_EQ(_ui_krn_draw_foreground(Pane(), &area, offscreen), 0);
+            ASSERT_EQ(ColumnPartLook::where.size(), 1u) << c.screen;
+            const uiRect at = ColumnPartLook::where[0];
+            EXPECT_EQ(std::vector<int>({at.x, at.y, at.width, at.height}),
+                      std::vector<int>({content.x - m[0], content.y - m[1], content.width + m[0] + m[2],
+                                        content.height + m[1] + m[3]}))
+                << c.screen << c.resources;
+            EXPECT_EQ(at.x == 0 && at.y == 0 && at.width == width && at.height == height, c.whole)
+                << c.screen << c.resources;
+        });
+        ASSERT_EQ(Op(kMenuCloseOp), 0);
+        ui_testing::destroy_device(device);
+    }
+}
+
+// A posted pane's own window paints a decorated pane's frame with the frame-drawing call, then the
+// background over the whole window; an undecorated one only the background.
+TEST_F(MenuPanes, APostedPanesWindowPaintsTheFrameOfADecoratedPane) {
+    constexpr int kFramePart = 161;
+    for (const int decorated : {1, 0}) {
+        Create(kThree, std::string(kThreeLabels) + " (.Decorated " + std::to_string(decorated) + ")");
+        ASSERT_EQ(Post(), 0);
+        const menu_pane::Parts* parts = menu_pane::PartsOf(Pane());
+        ASSERT_NE(parts, nullptr);
+        ASSERT_NE(parts->outer, nullptr);
+        uiView* outer = parts->outer;
+        menus_testing::WithOffscreen(outer->width, outer->height, [&](uiGC* offscreen) {
+            const menus_testing::PartContexts look(Int("ctx", uiattr::k_StyleID), kFramePart);
+            outer->draw(outer, offscreen);
+            const std::vector<int> frame_calls = decorated != 0 ? std::vector<int>{1, 0} : std::vector<int>{0};
+            EXPECT_EQ(menus_testing::PartContexts::flags, frame_calls) << "Decorated " << decorated;
+            for (const uiRect& at : menus_testing::PartContexts::where) {
+                EXPECT_EQ(std::vector<int>({at.x, at.y, at.width, at.height}),
+                          std::vector<int>({0, 0, Int("ctx", uiattr::k_Width), Int("ctx", uiattr::k_Height)}));
+            }
+        });
+        ASSERT_EQ(Op(kMenuCloseOp), 0);
         ui_testing::destroy_device(device);
     }
 }

@@ -23,6 +23,7 @@ public:
         part_ = part;
         drawn.clear();
         where.clear();
+        flags.clear();
         // 0 answers that the style has the part.
         record_->has_part = [](void*, const int32_t*, int asked, int) { return asked == part_ ? 0 : -1; };
         if (see_through) {
@@ -31,11 +32,12 @@ public:
                 return 0;
             };
         }
-        record_->draw_part = [](uiGC* gc, void*, const int32_t*, int asked, int, int, const uiRect* rect,
+        record_->draw_part = [](uiGC* gc, void*, const int32_t*, int asked, int, int drawing, const uiRect* rect,
                                 plat::win::Hrgn) {
             if (asked == part_) {
                 drawn.push_back(gc);
                 where.push_back(rect != nullptr ? *rect : uiRect{});
+                flags.push_back(drawing);
             }
             return 0;
         };
@@ -50,6 +52,8 @@ public:
     static inline std::vector<uiGC*> drawn;
     // The rectangle of each drawing of the part.
     static inline std::vector<uiRect> where;
+    // The drawing flags of each: 1 for the frame-drawing call.
+    static inline std::vector<int> flags;
 
 private:
     static inline int part_ = -1;

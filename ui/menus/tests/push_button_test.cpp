@@ -31,9 +31,11 @@
 #include "ui/kernel/images.h"
 #include "ui/native/base/dnd.h"
 #include "ui/native/text/composite_label.h"
+#include "ui/menus/tests/see_through_parts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -93,6 +95,19 @@ protected:
     }
     static DBHandle C(const char* name) { return ui_testing::component(device, name); }
     static int Int(const char* name, int attribute) { return _ui_attr_retrieve_int(C(name), attribute); }
+    // Screen points on the start button and off it, on the cancel button.
+    struct Points {
+        int x = 0;
+        int y = 0;
+        int out_x = 0;
+        int out_y = 0;
+    };
+    static Points OnAndOff() {
+        Points p;
+        EXPECT_TRUE(ui_testing::point_of(C("start"), &p.x, &p.y));
+        EXPECT_TRUE(ui_testing::point_of(C("cancel"), &p.out_x, &p.out_y));
+        return p;
+    }
     static inline std::string device;
     static inline int made = 0;
 
@@ -142,12 +157,7 @@ TEST_F(PushButtons, APressActivatesOnlyWhenReleasedInside) {
     for (const Case& c : cases) {
         Create();
         Watch("start", {UI_DISARM_ACTION, UI_ACTIVATE_ACTION, UI_LBUTTON_ACTIVATE_ACTION});
-        int x = 0;
-        int y = 0;
-        int out_x = 0;
-        int out_y = 0;
-        ASSERT_TRUE(ui_testing::point_of(C("start"), &x, &y));
-        ASSERT_TRUE(ui_testing::point_of(C("cancel"), &out_x, &out_y));
+        const auto [x, y, out_x, out_y] = OnAndOff();
         win::test::mouse_press(MouseButton::left, x, y);
         ui_testing::run_until_idle();
         win::test::mouse_move(out_x, out_y);
@@ -216,6 +226,108 @@ TEST_F(PushButtons, SpaceActivatesAtReleaseWithoutArmingAndOnceWhenHeld) {
     EXPECT_EQ(Take(), std::vector<std::string>{}) << "nothing before the release";
     ui_testing::key(win::VK_SPACE, KeyAction::up);
     EXPECT_EQ(Take(), (std::vector<std::string>{"start ACTIVATE", "start LBUTTON_ACTIVATE"}));
+}
+
+// A look with a Hot state for the push button part: the states it is drawn in are recorded.
+class HotLook {
+public:
+    explicit HotLook(int style) : record_(_ui_style_record(style)), saved_(*record_) {
+        original = saved_;
+        drawn.clear();
+        record_->has_part = [](void* data, const int32_t* map, int part, int state) {
+            if (part == 0 && state == 1) {
+                return 0;
+            }
+            return original.has_part != nullptr ? original.has_part(data, map, part, state) : -1;
+        };
+        record_->draw_part = [](uiGC* gc, void* data, const int32_t* map, int part, int state, int flags,
+                                const uiRect* rect, win::Hrgn clip) {
+            if (part == 0) {
+                drawn.push_back(state);
+            }
+            return original.draw_part != nullptr ? original.draw_part(gc, data, map, part, state, flags, rect, clip)
+                                                  : -1;
+        };
+    }
+    ~HotLook() { *record_ = saved_; }
+    HotLook(const HotLook&) = delete;
+    HotLook& operator=(const HotLook&) = delete;
+    static inline std::vector<int> drawn;
+
+private:
+    static inline uiStyle original{};
+    uiStyle* record_;
+    uiStyle saved_;
+};
+
+// In a look with a Hot state the button shows it while the pointer is over it and drops it once the
+// pointer has left, although EXIT asks for no repaint.
+TEST_F(PushButtons, TheHotLookComesWithThePointerAndGoesWithIt) {
+    Create();
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int("start", uiattr::k_StyleID), 0);
+    const HotLook look(0);
+    ASSERT_EQ(_ui_style_has_part(0, 0, 1), 1);
+    const auto [x, y, out_x, out_y] = OnAndOff();
+    // The pointer bits of the look the button was drawn in last.
+    const auto drawn_pointer = [&] {
+        const DBHandle start = C("start");
+        const int count = _ui_attr_count(start, uiattr::k_StyleStates);
+        const auto* look = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(start, uiattr::k_StyleStates));
+        return look != nullptr && count > 0 ? look[count - 1] : -1;
+    };
+    win::test::mouse_move(out_x, out_y);
+    ui_testing::run_until_idle();
+    HotLook::drawn.clear();
+    win::test::mouse_move(x, y);
+    ui_testing::run_until_idle();
+    EXPECT_NE(std::find(HotLook::drawn.begin(), HotLook::drawn.end(), 1), HotLook::drawn.end())
+        << "drawn Hot as the pointer came";
+    EXPECT_EQ(drawn_pointer() & int32_t(push_button::kInside), int32_t(push_button::kInside));
+    win::test::mouse_move(out_x, out_y);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(drawn_pointer() & int32_t(push_button::kInside), 0) << "drawn again once the pointer left";
+}
+
+// A pointer click while Space holds the button pressed ends the press: the button activates once,
+// at the pointer's release, and the key's release after it does nothing more.
+TEST_F(PushButtons, AClickWhileSpaceIsHeldActivatesOnce) {
+    Create();
+    Watch("start", {UI_DISARM_ACTION, UI_ACTIVATE_ACTION});
+    ASSERT_EQ(_ui_krn_set_focus(C("start")), 0);
+    ui_testing::run_until_idle();
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(C("start"), &x, &y));
+    ui_testing::key(win::VK_SPACE, KeyAction::down);
+    win::test::mouse_press(MouseButton::left, x, y);
+    ui_testing::run_until_idle();
+    win::test::mouse_release(MouseButton::left, x, y);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"start DISARM", "start ACTIVATE"}));
+    ui_testing::key(win::VK_SPACE, KeyAction::up);
+    EXPECT_EQ(Take(), std::vector<std::string>{}) << "the key's release";
+    ui_testing::key(win::VK_SPACE, KeyAction::down);
+    ui_testing::key(win::VK_SPACE, KeyAction::up);
+    EXPECT_EQ(Take(), std::vector<std::string>{"start ACTIVATE"}) << "the next press of the key";
+}
+
+// Ctrl+Space that is the button's own accelerator works as the accelerator, at the key's press: it
+// does not press the button and wait for the release.
+TEST_F(PushButtons, TheButtonsOwnCtrlSpaceAcceleratorIsNotAPress) {
+    Create();
+    SetAccelerator(u"Ctrl+Space");
+    Watch("start", {UI_ACTIVATE_ACTION});
+    ASSERT_EQ(_ui_krn_set_focus(C("start")), 0);
+    ui_testing::run_until_idle();
+    ui_testing::key(win::VK_CONTROL, KeyAction::down);
+    ui_testing::key(win::VK_SPACE, KeyAction::down);
+    EXPECT_EQ(Take(), std::vector<std::string>{"start ACTIVATE"}) << "at the press";
+    const push_button::View* view = push_button::ViewOf(C("start"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->pointer & push_button::kPressed, 0u) << "not drawn pressed";
+    ui_testing::key(win::VK_SPACE, KeyAction::up);
+    ui_testing::key(win::VK_CONTROL, KeyAction::up);
+    EXPECT_EQ(Take(), std::vector<std::string>{}) << "nothing at the release";
 }
 
 TEST_F(PushButtons, ReturnOutsideAMenuGoesToKeyThenToTheDialog) {
@@ -453,6 +565,38 @@ TEST_F(PushButtons, LooksOfThePressedAndTheFocusedButton) {
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C(device.c_str())), "buttons_focused",
                                           "the focus moved to \"Cancel\": drawn Focused, in a black frame; "
                                           "\"Start\" keeps the default button's frame, without the dotted rectangle"));
+}
+
+// Painted into a context of its own, a button whose style part leaves its rectangle uncovered shows
+// its dialog's background there; a context that already holds what lies behind keeps it.
+TEST_F(PushButtons, APartThatLeavesTheButtonUncoveredShowsTheDialogsBackground) {
+    constexpr int32_t kRed = 0x01000000 | 0xFF;
+    constexpr uint32_t kBlue = 0xFF0000; // as the dc holds it
+    const SeeThroughParts look(0, {0, 1}); // PushButton, DefaultButton
+    Create("(.BackgroundColor " + std::to_string(kRed) + ")");
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int("start", uiattr::k_StyleID), 0);
+    ASSERT_EQ(Int("start", uiattr::kBackgroundColor), 255);
+    push_button::View* view = push_button::ViewOf(C("start"));
+    ASSERT_NE(view, nullptr);
+    const win::Hdc desktop = win::GetDC(nullptr);
+    uiGC screen{};
+    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+    for (const bool preserved : {false, true}) {
+        uiGC offscreen{};
+        ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, view->width, view->height, &offscreen), 0);
+        _ui_gfx_set_foreground(&offscreen, int32_t(0x01000000 | 0xFF0000));
+        _ui_gfx_fill_rect(&offscreen, nullptr, 0, 0, view->width, view->height);
+        if (preserved) {
+            offscreen.flags |= UI_GC_PRESERVE;
+        }
+        view->draw(view, &offscreen);
+        EXPECT_EQ(uint32_t(win::GetPixel(offscreen.dc, 1, 1)) & 0xFFFFFFu, preserved ? kBlue : 0x0000FFu)
+            << (preserved ? "what the context held stays" : "the dialog's red in the button's corner");
+        offscreen.flags &= ~UI_GC_PRESERVE;
+        _ui_gfx_destroy_offscreen_gc(&offscreen);
+    }
+    win::ReleaseDC(nullptr, desktop);
 }
 
 // The dialog's DefaultButton names the button drawn as the default one; "/" makes every button of
@@ -705,6 +849,11 @@ TEST_F(PushButtons, APressOnALinkOfAnHtmlLabelIsTheLinks) {
               0);
     ui_testing::run_until_idle();
     Watch("start", {UI_ACTIVATE_ACTION, UI_HTML_ACTIVATE_ACTION});
+    // Not one of the class's actions: only a callback set through the kernel hears it.
+    ASSERT_EQ(_ui_krn_class_add_action(C("start"), UI_LBUTTON_ARM_ACTION, reinterpret_cast<void*>(Log),
+                                       const_cast<char*>("start"),
+                                       reinterpret_cast<void*>(intptr_t(UI_LBUTTON_ARM_ACTION))),
+              0);
     uiCompositeLabel label{};
     const uint32_t flags = push_button::FillLabel(C("start"), &label, 0, 1, 0, 0, 0);
     label.rect = uiRect{0, 0, Int("start", uiattr::k_Width), Int("start", uiattr::k_Height)};
@@ -715,12 +864,17 @@ TEST_F(PushButtons, APressOnALinkOfAnHtmlLabelIsTheLinks) {
         int x;
         const char* fired;
     };
+    // The press is the button's first: LBUTTON_ARM fires also when the link takes it.
     for (const Case& c : {Case{label.text_x + 3, "start HTML_ACTIVATE"},
                           Case{label.text_x + label.text_width - 3, "start ACTIVATE"}}) {
         ASSERT_TRUE(ui_testing::move_at(C("start"), c.x, middle));
         ui_testing::run_until_idle();
         ASSERT_TRUE(ui_testing::click_at(C("start"), c.x, middle));
-        EXPECT_EQ(Take(), std::vector<std::string>{c.fired}) << "at " << c.x;
+        std::vector<std::string> taken = Take();
+        std::sort(taken.begin(), taken.end());
+        std::vector<std::string> expected{"start LBUTTON_ARM", c.fired};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(taken, expected) << "at " << c.x;
         ui_testing::advance(1000);
     }
 }
