@@ -1427,3 +1427,145 @@ TEST_F(CascadeButtons, AnItemShowingABitmapStillDrawsItsArrow) {
 }
 
 } // namespace
+
+namespace {
+
+// The kernel's focus reaches the button, set on it or moved onto it: its view takes the keys, and the
+// next Space posts its menu.
+TEST_F(CascadeButtons, TheKernelsFocusGivesTheButtonTheKeys) {
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved);
+        CreatePlain();
+        ASSERT_TRUE(ui_testing::click(C("p")));
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_view_get_focus(), push_button::ViewOf(C("p")));
+        ui_inst_methods* methods = _ui_krn_get_inst_methods(C("c"));
+        ASSERT_NE(methods, nullptr);
+        ASSERT_NE(methods->move_focus, nullptr);
+        EXPECT_EQ(moved ? methods->move_focus(C("c"), DB_NULL_HANDLE, 0) : _ui_krn_set_focus(C("c")), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_view_get_focus(), push_button::ViewOf(C("c")));
+        ui_testing::key(win::VK_SPACE);
+        ui_testing::run_until_idle();
+        EXPECT_TRUE(Managed("sub"));
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
+}
+
+// Space on a focused button posts its menu, but not when Space is the button's own accelerator.
+TEST_F(CascadeButtons, SpaceThatIsTheButtonsAcceleratorDoesNotPostItsMenu) {
+    for (const bool accelerator : {false, true}) {
+        SCOPED_TRACE(accelerator);
+        Create("(CascadeButton c) (PushButton p)",
+               std::string("(c.Label \"Recent\") (c.PopupMenu \"sub\") ") +
+                   (accelerator ? "(c.Accelerator \"Space\") " : "") +
+                   "(p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+        ASSERT_EQ(Int("c", uiattr::kAcceleratorCode) != 0, accelerator);
+        ASSERT_EQ(_ui_krn_set_focus(C("c")), 0);
+        ui_testing::run_until_idle();
+        ui_testing::key(win::VK_SPACE);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Managed("sub"), !accelerator);
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
+}
+
+// Escape on the selected button of an open menu with nothing highlighted closes the menu as a CLOSE
+// does: the close notification comes first.
+TEST_F(CascadeButtons, EscapeOnTheSelectedButtonClosesItsMenuWithTheNotification) {
+    CreatePlain();
+    ASSERT_TRUE(ui_testing::click(C("c")));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(Managed("sub"));
+    ASSERT_EQ(Int("c", uiattr::k_Highlight), 1);
+    ASSERT_EQ(Int("sub", uiattr::k_MenuSelection), -1);
+    Watch("c", {UI_CLOSE_NOTIFY_ACTION, UI_CLOSE_ACTION});
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::run_until_idle();
+    EXPECT_FALSE(Managed("sub"));
+    const std::vector<std::string> ran = Take();
+    ASSERT_FALSE(ran.empty());
+    EXPECT_EQ(ran.front(), "c CLOSE_NOTIFY");
+}
+
+// A press arms a drag of the button from the press point: a button that is a drag site is dragged
+// once the held pointer leaves it; one that is not stays put.
+TEST_F(CascadeButtons, APressArmsADragOfTheButton) {
+    for (const int site : {1, 0}) {
+        SCOPED_TRACE(site);
+        Create("(CascadeButton c) (PushButton p)",
+               "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.ValidDragSite " + std::to_string(site) +
+                   ") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+        Watch("c", {UI_DRAG_ACTION});
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(ui_testing::point_of(C("c"), &x, &y));
+        win::test::mouse_press(win::test::MouseButton::left, x, y);
+        ui_testing::run_until_idle();
+        win::test::mouse_move(x + 3, y + 1);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Take(), std::vector<std::string>{}) << "within the button";
+        win::test::mouse_move(x, y + 3 * Int("c", uiattr::k_Height));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Take(), site != 0 ? std::vector<std::string>{"c DRAG"} : std::vector<std::string>{});
+        win::test::mouse_release(win::test::MouseButton::left, x, y + 3 * Int("c", uiattr::k_Height));
+        ui_testing::run_until_idle();
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
+}
+
+std::vector<std::pair<DBHandle, int>> walked;
+
+// While its gallery is open, the arrows on the selected button go to the gallery's focus walk from
+// the entry that has the keys: Up as it is, Left, Right and Down as Down with their modifiers. The
+// gallery stays open and other keys are not walked.
+TEST_F(CascadeButtons, ArrowsOnTheSelectedButtonWalkItsOpenGallery) {
+    Create("(CascadeButton c) (PushButton p)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
+           "(PushButton one) (PushButton two)", "(one.Label \"One\") (two.Label \"Two\") (.GalleryEventHandling 1)");
+    ASSERT_TRUE(ui_testing::click(C("c")));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(Managed("sub"));
+    constexpr int kMenuItemActivateOp = 2015;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "c", kMenuItemActivateOp, 1), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_view_get_focus(), push_button::ViewOf(C("one")));
+    ASSERT_EQ(Int("c", uiattr::k_Highlight), 1);
+    ui_inst_methods* methods = _ui_krn_get_inst_methods(C("sub"));
+    ASSERT_NE(methods, nullptr);
+    const auto saved = methods->move_focus;
+    walked.clear();
+    methods->move_focus = [](DBHandle, DBHandle from, int key) {
+        walked.emplace_back(from, key);
+        return 0;
+    };
+    constexpr uint32_t kShift = 1u << 24;
+    const struct {
+        uint32_t key;
+        int walked; // the key the walk is given, 0 for none
+    } cases[] = {
+        {6u << 16, int(6u << 16)},
+        {kShift | 6u << 16, int(kShift | 6u << 16)},
+        {7u << 16, int(7u << 16)},
+        {4u << 16, int(7u << 16)},
+        {kShift | 5u << 16, int(kShift | 7u << 16)},
+        {13u << 16, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        walked.clear();
+        cascade_button::Key(C("c"), c.key);
+        if (c.walked != 0) {
+            EXPECT_EQ(walked, (std::vector<std::pair<DBHandle, int>>{{C("one"), c.walked}}));
+            EXPECT_TRUE(Managed("sub"));
+        } else {
+            EXPECT_TRUE(walked.empty());
+        }
+    }
+    methods->move_focus = saved;
+}
+
+} // namespace
