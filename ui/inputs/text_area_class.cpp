@@ -48,6 +48,9 @@ const ui_class_attr_name kAttrNames[] = {
     {UI_ATTR_NONE, nullptr},
 };
 
+// No size of its own: the font class's.
+const double kUnsetFontSize = 0.0;
+
 const ui_attr_default kDefaults[] = {
     {kWidthGroup, 0}, {kHeightGroup, 0}, {kLabel, ui_default_empty_wide}, {kValue, ui_default_empty_wide},
     {kRichText, 0}, {kRichValue, ui_default_empty_wide}, {kValues, 0}, {kMatchLength, 0}, {kMatchCase, 1},
@@ -61,7 +64,8 @@ const ui_attr_default kDefaults[] = {
     {kFixedWidth, 1}, {kFixedHeight, 1}, {kMouseInput, 1}, {kSensitive, 1}, {kAutoSensitive, 0},
     {kVisible, 1}, {kMapped, 0}, {kCursor, reinterpret_cast<intptr_t>("UI ibeam cursor image")},
     {kStyle, ui_default_empty_text}, {kStyleAware, 0}, {kFontClass, 0}, {kFontName, ui_default_empty_text},
-    {kFontStyle, 0}, {kValidDropSite, 1}, {kValidDropTypes, 0}, {kForegroundColor, 21},
+    {kFontStyle, 0}, {kFontSize, reinterpret_cast<intptr_t>(&kUnsetFontSize)}, {kValidDropSite, 1},
+    {kValidDropTypes, 0}, {kForegroundColor, 21},
     {kBackgroundColor, 22}, {kModalOverride, 0}, {k_UserData, 0}, {k_TokenLink, 0}, {kLinkColor, 42},
     {k_Link, ui_default_empty_text}, {kReservedWords, 0}, {kReservedFGColors, 0}, {kReservedBGColors, 0},
     {kReservedDelimiters, ui_default_empty_wide}, {kTracking, 0}, {kAllowMouseWheel, 1}, {k_CaretRow, 0},

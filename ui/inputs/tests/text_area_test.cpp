@@ -208,6 +208,25 @@ TEST_F(TextAreas, AOneRowAreaGrowsWithItsFontAndKeysAreNotTrailedByDefault) {
     EXPECT_EQ(Selection(), std::make_pair(0, 0));
 }
 
+// A FontSize set by modify alone gives the area a font of that size: its lines are measured in it, a
+// one-row area grows by the new line height, as after set_font with the same size.
+TEST_F(TextAreas, AFontSizeSetByModifyIsTheHeightTheLinesTake) {
+    ASSERT_EQ(Create("(text.Rows 1) (text.Value \"abc\") (text.FontName \"DejaVu Sans\")"), 0);
+    ui_testing::run_until_idle();
+    const int font = Int(uiattr::k_Font);
+    const int height = Int(uiattr::k_Height);
+    const int line = Int(uiattr::k_ListItemHeight);
+    const double size = 20.0;
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kFontSize, &size, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_NE(Int(uiattr::k_Font), font);
+    const int grown = Int(uiattr::k_ListItemHeight) - line;
+    EXPECT_GT(grown, 0);
+    EXPECT_EQ(Int(uiattr::k_Height), height + grown);
+    ASSERT_EQ(Op(kSetFont, "DejaVu Sans", 0, 20.0), 0);
+    EXPECT_EQ(Int(uiattr::k_ListItemHeight), line + grown) << "the line height set_font gives for the size";
+}
+
 // A changed look gives the frame new margins: the area's size follows their difference.
 TEST_F(TextAreas, ANewLookResizesTheAreaByItsFramesMargins) {
     ASSERT_EQ(Create(""), 0);
