@@ -15,6 +15,7 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/genclass.h"
@@ -23,6 +24,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/native/events.h"
 #include "ui/native/routing.h"
+#include "ui/native/text/segments.h"
 #include "ui/native/views.h"
 
 #include <algorithm>
@@ -554,6 +556,7 @@ int CreateInstance(DBHandle ta) {
 int InitInstance(DBHandle, DBHandle ta, const char*) {
     _ui_style_comp_update(ta);
     _ui_comp_rescale_font(ta);
+    _ui_comp_load_symbol_images(ta, _ui_krn_get_search_id(ta));
     ReadDecoration(ta);
     if (caret_record(ta) == nullptr) {
         _ui_attr_modify(ta, k_DependentData, intptr_t(new CaretRecord{}), 0);
@@ -615,6 +618,7 @@ int Destroy(DBHandle ta, intptr_t word) {
     release_hidden_pointer(ta);
     unrealize(ta);
     value_component::drop_cursor(ta);
+    _ui_comp_free_symbol_images(ta);
     delete caret_record(ta);
     _ui_attr_modify(ta, k_DependentData, 0, 0);
     undo_free(ta);
