@@ -1103,7 +1103,10 @@ int Release(DBHandle button, int x, int y) {
     push_button::View* view = push_button::ViewOf(button);
     const bool inside = view != nullptr && x >= 0 && y >= 0 && x < view->width && y < view->height;
     if (pressed && Int(button, uiattr::k_UserInput) == 0 && inside) {
-        ActivateHighlighted(button);
+        Activate(button);
+        if (!Valid(button)) {
+            return 1;
+        }
         Set(button, k_CascadeStatus, 0);
     } else if (x == -1 && y == -1 && Int(button, k_CascadeStatus) == 1) {
         Set(button, k_CascadeStatus, 2);
