@@ -109,6 +109,16 @@ protected:
     static DBHandle C(const char* name) { return ui_testing::component(device, name); }
     static int Int(const char* name, int attribute) { return _ui_attr_retrieve_int(C(name), attribute); }
     static bool Managed(const char* name) { return _ui_attr_retrieve_int(C(name), uiattr::k_Managed) == 1; }
+    // A click posts the gallery of "c", whose completed post gives its first entry "one" the focus.
+    static void PostGalleryAndFocusItsFirstEntry() {
+        ASSERT_TRUE(ui_testing::click(C("c")));
+        ui_testing::run_until_idle();
+        ASSERT_TRUE(Managed("sub"));
+        constexpr int kMenuItemActivateOp = 2015;
+        ASSERT_EQ(ui_do_operation(device.c_str(), "c", kMenuItemActivateOp, 1), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_view_get_focus(), push_button::ViewOf(C("one")));
+    }
     static void PostContext() {
         ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuPopupOp), 0);
         ui_testing::run_until_idle();
@@ -612,13 +622,7 @@ TEST_F(CascadeButtons, ClosingAGalleryGivesTheFocusBackToItsButtonOrWhereItWas) 
                "(PushButton one) (PushButton two)", "(one.Label \"One\") (two.Label \"Two\") (.GalleryEventHandling 1)");
         ASSERT_TRUE(ui_testing::click(C("p")));
         ui_testing::run_until_idle();
-        ASSERT_TRUE(ui_testing::click(C("c")));
-        ui_testing::run_until_idle();
-        ASSERT_TRUE(Managed("sub"));
-        constexpr int kMenuItemActivateOp = 2015;
-        ASSERT_EQ(ui_do_operation(device.c_str(), "c", kMenuItemActivateOp, 1), 0);
-        ui_testing::run_until_idle();
-        ASSERT_EQ(_ui_view_get_focus(), push_button::ViewOf(C("one")));
+        ASSERT_NO_FATAL_FAILURE(PostGalleryAndFocusItsFirstEntry());
         ui_testing::key(0x1B);
         ui_testing::run_until_idle();
         ASSERT_FALSE(Managed("sub"));
@@ -1526,13 +1530,7 @@ TEST_F(CascadeButtons, ArrowsOnTheSelectedButtonWalkItsOpenGallery) {
     Create("(CascadeButton c) (PushButton p)",
            "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
            "(PushButton one) (PushButton two)", "(one.Label \"One\") (two.Label \"Two\") (.GalleryEventHandling 1)");
-    ASSERT_TRUE(ui_testing::click(C("c")));
-    ui_testing::run_until_idle();
-    ASSERT_TRUE(Managed("sub"));
-    constexpr int kMenuItemActivateOp = 2015;
-    ASSERT_EQ(ui_do_operation(device.c_str(), "c", kMenuItemActivateOp, 1), 0);
-    ui_testing::run_until_idle();
-    ASSERT_EQ(_ui_view_get_focus(), push_button::ViewOf(C("one")));
+    ASSERT_NO_FATAL_FAILURE(PostGalleryAndFocusItsFirstEntry());
     ASSERT_EQ(Int("c", uiattr::k_Highlight), 1);
     ui_inst_methods* methods = _ui_krn_get_inst_methods(C("sub"));
     ASSERT_NE(methods, nullptr);
