@@ -1375,10 +1375,12 @@ int Move(DBHandle button, int sx, int sy, int* over_out) {
         int item = 0;
         _ui_krn_do_operation_v(Menu(button), kMenuPointerTrackOp, sx, sy, &inside, &item, 0);
         over = inside != 0;
-        _ui_help_bubble_event(on_button && _ui_krn_get_popup_ancestor(button) != DB_NULL_HANDLE
-                                  ? uint32_t(button)
-                                  : 0u,
-                              on_button || over ? UI_HELP_MOVE : UI_HELP_LEAVE);
+        // The bubble follows the button only inside a popup, the open menu otherwise; elsewhere it goes.
+        if (on_button && _ui_krn_get_popup_ancestor(button) != DB_NULL_HANDLE) {
+            _ui_help_bubble_event(uint32_t(button), UI_HELP_MOVE);
+        } else {
+            _ui_help_bubble_event(0u, over && !on_button ? UI_HELP_MOVE : UI_HELP_LEAVE);
+        }
         if (on_button) {
             TriggerHighlight(button, lx, ly);
         } else {

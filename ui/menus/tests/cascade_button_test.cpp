@@ -1521,6 +1521,44 @@ TEST_F(CascadeButtons, APressArmsADragOfTheButton) {
     }
 }
 
+// While a dialog's button holds the pointer for its open menu, the help bubble hears the pointer
+// move over the menu and a leave over the button itself.
+TEST_F(CascadeButtons, WhileTheMenuIsOpenTheHelpBubbleFollowsOnlyTheMenu) {
+    CreatePlain();
+    ASSERT_TRUE(ui_testing::click(C("c")));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(Managed("sub"));
+    const help_testing::HelpHeard help;
+    // The events without a component.
+    const std::string leave = " " + std::to_string(UI_HELP_LEAVE);
+    const std::string move = " " + std::to_string(UI_HELP_MOVE);
+    int bx = 0;
+    int by = 0;
+    ASSERT_TRUE(ui_testing::point_of(C("c"), &bx, &by));
+    int ox = 0;
+    int oy = 0;
+    ASSERT_TRUE(ui_testing::point_of(C("one"), &ox, &oy));
+    const struct {
+        const char* what;
+        int x, y;
+        std::string heard;
+    } cases[] = {
+        {"on the button", bx + 1, by, leave},
+        {"over the menu", ox, oy, move},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int over = 0;
+        help_testing::HelpHeard::lines.clear();
+        cascade_button::Move(C("c"), c.x, c.y, &over);
+        const std::vector<std::string> heard = help_testing::HelpHeard::Take("");
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.front(), c.heard);
+    }
+    ui_do_operation(device.c_str(), "c", 2025);
+    ui_testing::run_until_idle();
+}
+
 std::vector<std::pair<DBHandle, int>> walked;
 
 // While its gallery is open, the arrows on the selected button go to the gallery's focus walk from
