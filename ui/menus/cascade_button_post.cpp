@@ -976,6 +976,9 @@ int UnhandledKey(DBHandle button, uint32_t key) {
 } // namespace
 
 int Key(DBHandle button, uint32_t key) {
+    if (Int(button, uiattr::kSensitive) == 0 && MenuSensitivity(button) == 0) {
+        return 0;
+    }
     const uint32_t kind = (key >> 16) & 0xFF;
     if (Int(button, uiattr::k_Highlight) != 0) {
         const DBHandle menu = Menu(button);
@@ -1624,6 +1627,9 @@ int RightArm(DBHandle button, DBHandle component) {
 }
 
 void RightDisarm(DBHandle button) {
+    if (!AnyInput(button)) {
+        return;
+    }
     // An entry chosen from the context menu acts next, without the button's menu around it.
     if (_ui_krn_actions_pending() != 0 || PostedFrom(button)) {
         MenuSelect(button, 0, nullptr, 0, 0, 0, 0);
