@@ -938,11 +938,11 @@ bool OwnAccelerator(DBHandle button, uint32_t key) {
     return code != 0 && (code >> 16) == (key >> 16);
 }
 
-// A key that types a character rather than naming one of the keys a menu walks with.
+// A key that types a printable character rather than naming one of the keys a menu walks with.
 bool TypesCharacter(uint32_t key) {
     const uint32_t kind = (key >> 16) & 0xFF;
-    return (key & 0xFFFF) != 0 && kind != kKeyEscape && kind != kKeyLeft && kind != kKeyRight && kind != kKeyUp &&
-           kind != kKeyDown && kind != kKeyReturn;
+    return (key & 0xFFFF) >= 0x20 && kind != kKeyEscape && kind != kKeyLeft && kind != kKeyRight &&
+           kind != kKeyUp && kind != kKeyDown && kind != kKeyReturn;
 }
 
 // A shortcut that stays with its owner although the button is selected: one of the desktop's or of
