@@ -9,6 +9,7 @@
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/desktop/delay.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/styles/styles.h"
@@ -1557,6 +1558,25 @@ TEST_F(CascadeButtons, WhileTheMenuIsOpenTheHelpBubbleFollowsOnlyTheMenu) {
     }
     ui_do_operation(device.c_str(), "c", 2025);
     ui_testing::run_until_idle();
+}
+
+// A character that picks an item of the open menu closes the menu from the selected button at once,
+// with the close notification, as Return does.
+TEST_F(CascadeButtons, ACharacterThatPicksAnItemClosesTheMenuAtOnce) {
+    Create("(CascadeButton c) (PushButton p)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
+           "(PushButton one) (PushButton two)", "(one.Label \"&One\") (two.Label \"&Two\")");
+    ASSERT_TRUE(ui_testing::click(C("c")));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(Managed("sub"));
+    ASSERT_EQ(Int("c", uiattr::k_Highlight), 1);
+    Watch("c", {UI_CLOSE_NOTIFY_ACTION});
+    Watch("two", {UI_ACTIVATE_ACTION});
+    EXPECT_EQ(cascade_button::Key(C("c"), ui_key_code(0, 'T', 't')), 1);
+    EXPECT_FALSE(Managed("sub")) << "closed before the picked item runs";
+    const std::vector<std::string> ran = Take();
+    EXPECT_NE(std::find(ran.begin(), ran.end(), "c CLOSE_NOTIFY"), ran.end());
+    EXPECT_NE(std::find(ran.begin(), ran.end(), "two ACTIVATE"), ran.end());
 }
 
 std::vector<std::pair<DBHandle, int>> walked;
