@@ -1579,6 +1579,20 @@ TEST_F(CascadeButtons, ACharacterThatPicksAnItemClosesTheMenuAtOnce) {
     EXPECT_NE(std::find(ran.begin(), ran.end(), "two ACTIVATE"), ran.end());
 }
 
+// A shortcut of an entry of the open gallery is no key of the selected button: the button leaves it
+// unhandled, for the key dispatch to give to its owner; other keys it keeps.
+TEST_F(CascadeButtons, TheSelectedButtonLeavesItsGallerysShortcutsToTheirOwners) {
+    Create("(CascadeButton c) (PushButton p)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
+           "(PushButton one) (PushButton two)",
+           "(one.Label \"One\") (two.Label \"Two\") (two.Accelerator \"Ctrl+K\") (.GalleryEventHandling 1)");
+    ASSERT_NO_FATAL_FAILURE(PostGalleryAndFocusItsFirstEntry());
+    ASSERT_EQ(Int("c", uiattr::k_Highlight), 1);
+    constexpr uint32_t kCtrl = 2;
+    EXPECT_EQ(cascade_button::Key(C("c"), ui_key_code(kCtrl, 'K')), 0) << "the entry's accelerator";
+    EXPECT_EQ(cascade_button::Key(C("c"), ui_key_code(kCtrl, 'J')), 1) << "no one's shortcut";
+}
+
 std::vector<std::pair<DBHandle, int>> walked;
 
 // While its gallery is open, the arrows on the selected button go to the gallery's focus walk from
