@@ -110,11 +110,15 @@ protected:
     static DBHandle C(const char* name) { return ui_testing::component(device, name); }
     static int Int(const char* name, int attribute) { return _ui_attr_retrieve_int(C(name), attribute); }
     static bool Managed(const char* name) { return _ui_attr_retrieve_int(C(name), uiattr::k_Managed) == 1; }
-    // A click posts the gallery of "c", whose completed post gives its first entry "one" the focus.
-    static void PostGalleryAndFocusItsFirstEntry() {
+    // A click on "c" posts its menu "sub".
+    static void ClickToPost() {
         ASSERT_TRUE(ui_testing::click(C("c")));
         ui_testing::run_until_idle();
         ASSERT_TRUE(Managed("sub"));
+    }
+    // A click posts the gallery of "c", whose completed post gives its first entry "one" the focus.
+    static void PostGalleryAndFocusItsFirstEntry() {
+        ASSERT_NO_FATAL_FAILURE(ClickToPost());
         constexpr int kMenuItemActivateOp = 2015;
         ASSERT_EQ(ui_do_operation(device.c_str(), "c", kMenuItemActivateOp, 1), 0);
         ui_testing::run_until_idle();
@@ -1481,9 +1485,7 @@ TEST_F(CascadeButtons, SpaceThatIsTheButtonsAcceleratorDoesNotPostItsMenu) {
 // does: the close notification comes first.
 TEST_F(CascadeButtons, EscapeOnTheSelectedButtonClosesItsMenuWithTheNotification) {
     CreatePlain();
-    ASSERT_TRUE(ui_testing::click(C("c")));
-    ui_testing::run_until_idle();
-    ASSERT_TRUE(Managed("sub"));
+    ASSERT_NO_FATAL_FAILURE(ClickToPost());
     ASSERT_EQ(Int("c", uiattr::k_Highlight), 1);
     ASSERT_EQ(Int("sub", uiattr::k_MenuSelection), -1);
     Watch("c", {UI_CLOSE_NOTIFY_ACTION, UI_CLOSE_ACTION});
@@ -1526,9 +1528,7 @@ TEST_F(CascadeButtons, APressArmsADragOfTheButton) {
 // move over the menu and a leave over the button itself.
 TEST_F(CascadeButtons, WhileTheMenuIsOpenTheHelpBubbleFollowsOnlyTheMenu) {
     CreatePlain();
-    ASSERT_TRUE(ui_testing::click(C("c")));
-    ui_testing::run_until_idle();
-    ASSERT_TRUE(Managed("sub"));
+    ASSERT_NO_FATAL_FAILURE(ClickToPost());
     const help_testing::HelpHeard help;
     // The events without a component.
     const std::string leave = " " + std::to_string(UI_HELP_LEAVE);
@@ -1566,9 +1566,7 @@ TEST_F(CascadeButtons, ACharacterThatPicksAnItemClosesTheMenuAtOnce) {
     Create("(CascadeButton c) (PushButton p)",
            "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
            "(PushButton one) (PushButton two)", "(one.Label \"&One\") (two.Label \"&Two\")");
-    ASSERT_TRUE(ui_testing::click(C("c")));
-    ui_testing::run_until_idle();
-    ASSERT_TRUE(Managed("sub"));
+    ASSERT_NO_FATAL_FAILURE(ClickToPost());
     ASSERT_EQ(Int("c", uiattr::k_Highlight), 1);
     Watch("c", {UI_CLOSE_NOTIFY_ACTION});
     Watch("two", {UI_ACTIVATE_ACTION});
