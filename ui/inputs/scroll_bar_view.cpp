@@ -232,7 +232,8 @@ void PaintMenuArrow(DBHandle bar, uiGC* gc, View* view, int part, int state) {
     if (_ui_image_size(&image) != 0) {
         return;
     }
-    const uiRect rect{Int(bar, uiattr::k_LabelPos), (view->height - image.height) / 2, image.width, image.height};
+    const uiRect rect{Int(bar, uiattr::k_LabelPos), (view->height - image.height) / 2, image.width,
+                      image.height};
     _ui_style_draw_image(gc, StyleOf(bar), part, state, image.name, 0, &rect);
 }
 

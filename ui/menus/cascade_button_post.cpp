@@ -1000,8 +1000,8 @@ int Key(DBHandle button, uint32_t key) {
         if (MenuKeypress(button, menu, key, &answer, nullptr) == -1) {
             return 1;
         }
-        if (answer != 0 &&
-            (kind == kKeyReturn || (kind == kKeyLeft && _ui_krn_in_popup(button) == 1) || TypesCharacter(key))) {
+        if (answer != 0 && (kind == kKeyReturn || (kind == kKeyLeft && _ui_krn_in_popup(button) == 1) ||
+                            TypesCharacter(key))) {
             if (kind == kKeyReturn) {
                 CompletePost(button, 0);
             }
@@ -1037,7 +1037,8 @@ int Key(DBHandle button, uint32_t key) {
         break;
     case kKeyReturn:
     case 0x20:
-        if ((key & (0x4u << 24)) == 0 && (kind == 0x20 || popup || InMenu(button)) && !OwnAccelerator(button, key)) {
+        if ((key & (0x4u << 24)) == 0 && (kind == 0x20 || popup || InMenu(button)) &&
+            !OwnAccelerator(button, key)) {
             if (split && !(kind == 0x20 && popup)) {
                 if (Int(button, uiattr::kSensitive) == 0) {
                     return 0;

@@ -840,7 +840,8 @@ TEST_F(ScrollBars, AThumbsChangeOfLookCrossFadesOverTheStylesTime) {
             Press(middle, ThumbY());
             fades.Finish();
             ui_testing::run_until_idle();
-            const auto* drawn = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(Bar(), uiattr::k_StyleStates));
+            const auto* drawn =
+                static_cast<const int32_t*>(_ui_attr_retrieve_ptr(Bar(), uiattr::k_StyleStates));
             ASSERT_NE(drawn, nullptr);
             EXPECT_EQ(drawn[2], 2) << "the thumb drawn last pressed";
             if (ms == 0) {

@@ -232,8 +232,8 @@ TEST_F(TextAreas, AFontSizeSetByModifyIsTheHeightTheLinesTake) {
 // its symbol images when it goes.
 TEST_F(TextAreas, TheTallestSymbolImageSetsTheLineHeight) {
     static uint8_t pixels[8 * 40 * 4] = {};
-    const uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 8, 40, 32, -1, -1,
-                             pixels};
+    const uiImageFrame frame{
+        UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 8, 40, 32, -1, -1, pixels};
     ASSERT_NE(_ui_image_add("text area tall symbol", &frame), DB_NULL_HANDLE);
     ASSERT_EQ(Create("(text.Rows 1) (text.Value \"a <tall> b\")"), 0);
     ui_testing::run_until_idle();

@@ -107,6 +107,13 @@ protected:
         Create("(CascadeButton c) (PushButton p)",
                "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
     }
+    // The same dialog, its button's menu of other items.
+    static void CreatePlain(const std::string& sub_items, const std::string& sub_resources) {
+        Create("(CascadeButton c) (PushButton p)",
+               "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\")"
+               " (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
+               sub_items, sub_resources);
+    }
     static DBHandle C(const char* name) { return ui_testing::component(device, name); }
     static int Int(const char* name, int attribute) { return _ui_attr_retrieve_int(C(name), attribute); }
     static bool Managed(const char* name) { return _ui_attr_retrieve_int(C(name), uiattr::k_Managed) == 1; }
@@ -1563,9 +1570,7 @@ TEST_F(CascadeButtons, WhileTheMenuIsOpenTheHelpBubbleFollowsOnlyTheMenu) {
 // A character that picks an item of the open menu closes the menu from the selected button at once,
 // with the close notification, as Return does.
 TEST_F(CascadeButtons, ACharacterThatPicksAnItemClosesTheMenuAtOnce) {
-    Create("(CascadeButton c) (PushButton p)",
-           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
-           "(PushButton one) (PushButton two)", "(one.Label \"&One\") (two.Label \"&Two\")");
+    CreatePlain("(PushButton one) (PushButton two)", "(one.Label \"&One\") (two.Label \"&Two\")");
     ASSERT_NO_FATAL_FAILURE(ClickToPost());
     ASSERT_EQ(Int("c", uiattr::k_Highlight), 1);
     Watch("c", {UI_CLOSE_NOTIFY_ACTION});
@@ -1580,10 +1585,9 @@ TEST_F(CascadeButtons, ACharacterThatPicksAnItemClosesTheMenuAtOnce) {
 // A shortcut of an entry of the open gallery is no key of the selected button: the button leaves it
 // unhandled, for the key dispatch to give to its owner; other keys it keeps.
 TEST_F(CascadeButtons, TheSelectedButtonLeavesItsGallerysShortcutsToTheirOwners) {
-    Create("(CascadeButton c) (PushButton p)",
-           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
-           "(PushButton one) (PushButton two)",
-           "(one.Label \"One\") (two.Label \"Two\") (two.Accelerator \"Ctrl+K\") (.GalleryEventHandling 1)");
+    CreatePlain("(PushButton one) (PushButton two)",
+                "(one.Label \"One\") (two.Label \"Two\") (two.Accelerator \"Ctrl+K\")"
+                " (.GalleryEventHandling 1)");
     ASSERT_NO_FATAL_FAILURE(PostGalleryAndFocusItsFirstEntry());
     ASSERT_EQ(Int("c", uiattr::k_Highlight), 1);
     constexpr uint32_t kCtrl = 2;
@@ -1597,9 +1601,8 @@ std::vector<std::pair<DBHandle, int>> walked;
 // the entry that has the keys: Up as it is, Left, Right and Down as Down with their modifiers. The
 // gallery stays open and other keys are not walked.
 TEST_F(CascadeButtons, ArrowsOnTheSelectedButtonWalkItsOpenGallery) {
-    Create("(CascadeButton c) (PushButton p)",
-           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
-           "(PushButton one) (PushButton two)", "(one.Label \"One\") (two.Label \"Two\") (.GalleryEventHandling 1)");
+    CreatePlain("(PushButton one) (PushButton two)",
+                "(one.Label \"One\") (two.Label \"Two\") (.GalleryEventHandling 1)");
     ASSERT_NO_FATAL_FAILURE(PostGalleryAndFocusItsFirstEntry());
     ASSERT_EQ(Int("c", uiattr::k_Highlight), 1);
     ui_inst_methods* methods = _ui_krn_get_inst_methods(C("sub"));
@@ -1615,12 +1618,8 @@ TEST_F(CascadeButtons, ArrowsOnTheSelectedButtonWalkItsOpenGallery) {
         uint32_t key;
         int walked; // the key the walk is given, 0 for none
     } cases[] = {
-        {6u << 16, int(6u << 16)},
-        {kShift | 6u << 16, int(kShift | 6u << 16)},
-        {7u << 16, int(7u << 16)},
-        {4u << 16, int(7u << 16)},
-        {kShift | 5u << 16, int(kShift | 7u << 16)},
-        {13u << 16, 0},
+        {6u << 16, int(6u << 16)}, {kShift | 6u << 16, int(kShift | 6u << 16)}, {7u << 16, int(7u << 16)},
+        {4u << 16, int(7u << 16)}, {kShift | 5u << 16, int(kShift | 7u << 16)}, {13u << 16, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
