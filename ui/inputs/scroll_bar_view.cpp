@@ -5,6 +5,7 @@
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
+#include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
@@ -95,17 +96,11 @@ void** PartsArray(DBHandle bar) {
     return _ui_attr_retrieve(bar, uiattr::k_ClassParts, &parts) >= 0 ? parts : nullptr;
 }
 
-// The track view draws the whole bar, the parts over the track: a part's repaint is the track's.
+// The track view draws the track, each part view its part over it.
 void Repaint(uiView* view) {
-    if (view == nullptr) {
-        return;
-    }
-    if (static_cast<View*>(view)->role == kTrack || view->parent == nullptr) {
+    if (view != nullptr) {
         _ui_view_invalidate(view, nullptr);
-        return;
     }
-    const uiRect area{view->x, view->y, view->width, view->height};
-    _ui_view_invalidate(view->parent, &area);
 }
 
 // Bar coordinates of an event's point: events come in the coordinates of the view tree's window, and
@@ -186,28 +181,16 @@ void DrawPart(DBHandle bar, uiGC* gc, int part, int state, const uiRect& rect) {
     _ui_style_draw_part(gc, StyleOf(bar), part, state, &rect, nullptr, nullptr);
 }
 
-void PaintSegments(View* view, uiGC* gc, int32_t top, int32_t track, int32_t before, int32_t after);
-void PaintPart(View* view, uiGC* gc);
-
-void PaintTrack(uiView* base, uiGC* gc) {
-    auto* view = static_cast<View*>(base);
-    const DBHandle bar = view->component;
+// The two track segments in the states the track view's pointer bits give; -1, -1 when none shows.
+void DrawSegments(const View* track_view, uiGC* gc, int* first_out, int* second_out) {
+    const DBHandle bar = track_view->component;
     const int32_t top = Int(bar, uiattr::k_TopPos);
     const int32_t track = Int(bar, uiattr::k_MaxWidth);
     const int32_t before = Int(bar, uiattr::k_LeftPos);
     const int32_t after = Int(bar, uiattr::k_RightPos);
-    if (track >= before + after && Int(bar, uiattr::k_LabelPos) <= 0) {
-        PaintSegments(view, gc, top, track, before, after);
+    if (track < before + after || Int(bar, uiattr::k_LabelPos) > 0) {
+        return;
     }
-    for (const Role role : {kIncreasing, kDecreasing, kThumb}) {
-        if (View* part = PartOf(bar, role); part != nullptr && part->hidden == 0) {
-            PaintPart(part, gc);
-        }
-    }
-}
-
-void PaintSegments(View* view, uiGC* gc, int32_t top, int32_t track, int32_t before, int32_t after) {
-    const DBHandle bar = view->component;
     const Parts& parts = PartsOf(bar);
     const bool vertical = Vertical(bar);
     const int32_t first = Sensitive(bar) ? before : track;
@@ -215,15 +198,28 @@ void PaintSegments(View* view, uiGC* gc, int32_t top, int32_t track, int32_t bef
     // Towards the increasing end the track pages up.
     const uint32_t first_key = vertical ? kPageUp : kPageDown;
     const uint32_t second_key = vertical ? kPageDown : kPageUp;
-    const int first_state = TrackState(bar, first_key, view->pointer);
-    const int second_state = TrackState(bar, second_key, view->pointer);
-    const uiRect first_rect = vertical ? uiRect{0, top, view->width, first} : uiRect{top, 0, first, view->height};
-    const uiRect second_rect = vertical ? uiRect{0, top + track - second, view->width, second}
-                                        : uiRect{top + track - second, 0, second, view->height};
+    const int first_state = TrackState(bar, first_key, track_view->pointer);
+    const int second_state = TrackState(bar, second_key, track_view->pointer);
+    const int width = track_view->width;
+    const int height = track_view->height;
+    const uiRect first_rect = vertical ? uiRect{0, top, width, first} : uiRect{top, 0, first, height};
+    const uiRect second_rect = vertical ? uiRect{0, top + track - second, width, second}
+                                        : uiRect{top + track - second, 0, second, height};
     DrawPart(bar, gc, parts.first_track, first_state, first_rect);
     DrawPart(bar, gc, parts.second_track, second_state, second_rect);
-    StoreState(bar, kFirstTrackSlot, first_state);
-    StoreState(bar, kSecondTrackSlot, second_state);
+    *first_out = first_state;
+    *second_out = second_state;
+}
+
+void PaintTrack(uiView* base, uiGC* gc) {
+    auto* view = static_cast<View*>(base);
+    int first = -1;
+    int second = -1;
+    DrawSegments(view, gc, &first, &second);
+    if (first >= 0) {
+        StoreState(view->component, kFirstTrackSlot, first);
+        StoreState(view->component, kSecondTrackSlot, second);
+    }
 }
 
 void PaintMenuArrow(DBHandle bar, uiGC* gc, View* view, int part, int state) {
@@ -236,13 +232,18 @@ void PaintMenuArrow(DBHandle bar, uiGC* gc, View* view, int part, int state) {
     if (_ui_image_size(&image) != 0) {
         return;
     }
-    const uiRect rect{view->x + Int(bar, uiattr::k_LabelPos), view->y + (view->height - image.height) / 2, image.width,
+    const uiRect rect{Int(bar, uiattr::k_LabelPos), (view->height - image.height) / 2, image.width,
                       image.height};
     _ui_style_draw_image(gc, StyleOf(bar), part, state, image.name, 0, &rect);
 }
 
-// A part view's look, drawn by the track view at the part's place.
-void PaintPart(View* view, uiGC* gc) {
+// A part view's look over what the view tree painted beneath it: a change of state the style times
+// cross-fades from the state drawn last.
+void PaintPart(uiView* base, uiGC* gc) {
+    if (_ui_gfx_transition_draw(gc) == 1) {
+        return;
+    }
+    auto* view = static_cast<View*>(base);
     const DBHandle bar = view->component;
     const Parts& parts = PartsOf(bar);
     const bool vertical = Vertical(bar);
@@ -262,11 +263,15 @@ void PaintPart(View* view, uiGC* gc) {
         PaintMenuArrow(bar, gc, view, part, state);
         return;
     }
-    DrawPart(bar, gc, part, state, uiRect{view->x, view->y, view->width, view->height});
+    const auto* stored = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(bar, uiattr::k_StyleStates));
+    const int old = stored != nullptr && _ui_attr_count(bar, uiattr::k_StyleStates) >= 5 ? stored[slot] : -1;
+    const int duration =
+        old >= 0 && old != state ? _ui_style_transition_time(StyleOf(bar), part, old, part, state) : 0;
+    const uiRect area{0, 0, view->width, view->height};
+    _ui_gfx_cross_fade(gc, area, duration,
+                       [&](uiGC* into, bool now) { DrawPart(bar, into, part, now ? state : old, area); });
     StoreState(bar, slot, state);
 }
-
-void PaintNothing(uiView*, uiGC*) {}
 
 void SetHovered(View* view, int32_t x, int32_t y) {
     ToBar(view, &x, &y);
@@ -531,7 +536,7 @@ int FocusChange(uiView* base, uiEvent* event) {
 
 View* NewView(DBHandle bar, Role role, uiView* parent) {
     uiViewClass view_class;
-    view_class.draw = role == kTrack ? PaintTrack : PaintNothing;
+    view_class.draw = role == kTrack ? PaintTrack : PaintPart;
     auto handler = [&](uint32_t type, uiViewHandler fn) { view_class.handlers[type - UI_EVENT_ENTER] = fn; };
     handler(UI_EVENT_ENTER, Enter);
     handler(UI_EVENT_LEAVE, Leave);
@@ -561,7 +566,7 @@ View* NewView(DBHandle bar, Role role, uiView* parent) {
         track->pressing = false;
     }
     view->component = bar;
-    // The track view draws the parts: the part views only take input.
+    // The parts show the track or the bar's parent through where the style leaves them open.
     _ui_view_set_opaque(view, 0);
     _ui_view_reparent(parent, view, 0, nullptr);
     return view;
@@ -821,6 +826,13 @@ void PlaceParts(DBHandle bar, int32_t x, int32_t y, int32_t width, int32_t heigh
     TrackView* track = TrackOf(bar);
     if (track == nullptr) {
         return;
+    }
+    // A fade under way would go on at the old place.
+    _ui_gfx_transition_stop(track, 0);
+    for (const Role role : {kIncreasing, kDecreasing, kThumb}) {
+        if (View* part = PartOf(bar, role); part != nullptr) {
+            _ui_gfx_transition_stop(part, 0);
+        }
     }
     const Geometry g = Layout(bar, width, height);
     const uiRect rect{x, y, width, height};

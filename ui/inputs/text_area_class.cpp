@@ -15,6 +15,7 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/genclass.h"
@@ -23,6 +24,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/native/events.h"
 #include "ui/native/routing.h"
+#include "ui/native/text/segments.h"
 #include "ui/native/views.h"
 
 #include <algorithm>
@@ -48,6 +50,9 @@ const ui_class_attr_name kAttrNames[] = {
     {UI_ATTR_NONE, nullptr},
 };
 
+// No size of its own: the font class's.
+const double kUnsetFontSize = 0.0;
+
 const ui_attr_default kDefaults[] = {
     {kWidthGroup, 0}, {kHeightGroup, 0}, {kLabel, ui_default_empty_wide}, {kValue, ui_default_empty_wide},
     {kRichText, 0}, {kRichValue, ui_default_empty_wide}, {kValues, 0}, {kMatchLength, 0}, {kMatchCase, 1},
@@ -61,8 +66,9 @@ const ui_attr_default kDefaults[] = {
     {kFixedWidth, 1}, {kFixedHeight, 1}, {kMouseInput, 1}, {kSensitive, 1}, {kAutoSensitive, 0},
     {kVisible, 1}, {kMapped, 0}, {kCursor, reinterpret_cast<intptr_t>("UI ibeam cursor image")},
     {kStyle, ui_default_empty_text}, {kStyleAware, 0}, {kFontClass, 0}, {kFontName, ui_default_empty_text},
-    {kFontStyle, 0}, {kValidDropSite, 1}, {kValidDropTypes, 0}, {kForegroundColor, 21},
-    {kBackgroundColor, 22}, {kModalOverride, 0}, {k_UserData, 0}, {k_TokenLink, 0}, {kLinkColor, 42},
+    {kFontStyle, 0}, {kFontSize, reinterpret_cast<intptr_t>(&kUnsetFontSize)}, {kValidDropSite, 1},
+    {kValidDropTypes, 0}, {kForegroundColor, 21}, {kBackgroundColor, 22}, {kModalOverride, 0}, {k_UserData, 0},
+    {k_TokenLink, 0}, {kLinkColor, 42},
     {k_Link, ui_default_empty_text}, {kReservedWords, 0}, {kReservedFGColors, 0}, {kReservedBGColors, 0},
     {kReservedDelimiters, ui_default_empty_wide}, {kTracking, 0}, {kAllowMouseWheel, 1}, {k_CaretRow, 0},
     {k_CaretColumn, 0}, {k_SelAnchorRow, 0}, {k_SelAnchorColumn, 0},
@@ -550,6 +556,7 @@ int CreateInstance(DBHandle ta) {
 int InitInstance(DBHandle, DBHandle ta, const char*) {
     _ui_style_comp_update(ta);
     _ui_comp_rescale_font(ta);
+    _ui_comp_load_symbol_images(ta, _ui_krn_get_search_id(ta));
     ReadDecoration(ta);
     if (caret_record(ta) == nullptr) {
         _ui_attr_modify(ta, k_DependentData, intptr_t(new CaretRecord{}), 0);
@@ -611,6 +618,7 @@ int Destroy(DBHandle ta, intptr_t word) {
     release_hidden_pointer(ta);
     unrealize(ta);
     value_component::drop_cursor(ta);
+    _ui_comp_free_symbol_images(ta);
     delete caret_record(ta);
     _ui_attr_modify(ta, k_DependentData, 0, 0);
     undo_free(ta);

@@ -6,6 +6,7 @@
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
@@ -612,7 +613,16 @@ int measure(DBHandle ta, bool line_height) {
     int change = 0;
     if (line_height || Int(ta, k_ListItemHeight) == 0) {
         const int old = Int(ta, k_ListItemHeight);
-        const int height = std::max(1, _ui_font_char_height(content_font(ta)));
+        // A line is as tall as the content font's characters or the tallest symbol image.
+        int tallest = _ui_font_char_height(content_font(ta));
+        uiTextFormat symbols{};
+        _ui_comp_get_symbols(ta, &symbols);
+        for (int i = 0; i < symbols.symbol_count; ++i) {
+            if (symbols.symbol_images[i] != nullptr && symbols.symbol_images[i][0] != 0) {
+                tallest = std::max(tallest, _ui_image_height(symbols.symbol_images[i]));
+            }
+        }
+        const int height = std::max(1, _ui_touch_extra(tallest));
         Set(ta, k_ListItemHeight, height);
         change = height - old;
     }

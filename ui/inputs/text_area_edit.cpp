@@ -620,8 +620,7 @@ int SetFont(DBHandle ta, const char* name, int style, double size) {
         style = Int(ta, kFontStyle);
     }
     if (size <= 0) {
-        const auto* own = static_cast<const double*>(_ui_attr_retrieve_ptr(ta, kFontSize));
-        size = own != nullptr ? *own : 0;
+        size = _ui_attr_retrieve_double(ta, kFontSize);
     }
     const DBHandle font = _ui_font_find(face != nullptr ? face : "", style, size);
     if (font == DB_NULL_HANDLE) {

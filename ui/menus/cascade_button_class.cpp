@@ -37,6 +37,7 @@
 #include "ui/menus/detail/push_button.h"
 #include "ui/menus/detail/toolbar.h"
 #include "ui/native/drag_drop.h"
+#include "ui/native/routing.h"
 #include "ui/native/text/composite_label.h"
 
 #include <cstdarg>
@@ -830,6 +831,14 @@ int AcceleratorSlot(DBHandle button, int) {
     return 0;
 }
 
+// The keys go to the button's view.
+int SetFocus(DBHandle button) {
+    if (push_button::View* view = push_button::ViewOf(button); view != nullptr) {
+        _ui_view_set_focus(view);
+    }
+    return 0;
+}
+
 int MoveFocus(DBHandle button, DBHandle target, int) {
     if (target != DB_NULL_HANDLE || _ui_krn_is_focusable(button) != 1) {
         return -1;
@@ -1214,6 +1223,7 @@ int _ui_cascadebtn_get_methods(DBHandle class_key, ui_class_methods* class_metho
     methods->resize = Resize;
     methods->mnemonic = MnemonicSlot;
     methods->accelerator = AcceleratorSlot;
+    methods->set_focus = SetFocus;
     methods->move_focus = MoveFocus;
     methods->get_size = GetSizeSlot;
     methods->mousewheel = MouseWheel;

@@ -9,6 +9,7 @@
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
@@ -610,17 +611,15 @@ void RestoreFocus(DBHandle button) {
     }
 }
 
-// The keys back on the button's own view (the class has no set_focus of its own), its dialog made
-// the active one when the button is in no popup; then the focus returns as after a callback.
+// The focus back on the button, its dialog made the active one when the button is in no popup; then
+// the focus returns as after a callback.
 void GiveFocusBack(DBHandle button) {
     _ui_record_device_focus(button);
     if (_ui_krn_in_popup(button) != 1) {
         constexpr int kActivateDialogOp = 2010;
         _ui_krn_do_operation_v(_ui_krn_get_device_value(button), kActivateDialogOp);
     }
-    if (uiView* view = push_button::ViewOf(button); view != nullptr) {
-        _ui_view_set_focus(view);
-    }
+    _ui_krn_set_focus(button);
     _ui_krn_revert_focus(button);
 }
 
@@ -931,25 +930,92 @@ int MenuKeypress(DBHandle button, DBHandle menu, uint32_t key, int* answer_out, 
     }
 }
 
+namespace {
+
+// A key the button's own accelerator takes (accelerators compare the key and its modifiers).
+bool OwnAccelerator(DBHandle button, uint32_t key) {
+    const auto code = uint32_t(Int(button, uiattr::kAcceleratorCode));
+    return code != 0 && (code >> 16) == (key >> 16);
+}
+
+// A key that types a printable character rather than naming one of the keys a menu walks with.
+bool TypesCharacter(uint32_t key) {
+    const uint32_t kind = (key >> 16) & 0xFF;
+    return (key & 0xFFFF) >= 0x20 && kind != kKeyEscape && kind != kKeyLeft && kind != kKeyRight &&
+           kind != kKeyUp && kind != kKeyDown && kind != kKeyReturn;
+}
+
+// A shortcut that stays with its owner although the button is selected: one of the desktop's or of
+// an entry of the button's gallery.
+bool PassesShortcut(DBHandle button, uint32_t key) {
+    DBHandle owner = DB_NULL_HANDLE;
+    int several = 0;
+    if (_ui_krn_find_shortcut(button, key, &owner, &several) != 1 || !Valid(owner)) {
+        return false;
+    }
+    if (owner == _ui_krn_get_desktop() || _ui_krn_get_device(owner) == _ui_krn_get_desktop()) {
+        return true;
+    }
+    const DBHandle menu = Menu(button);
+    return menu != DB_NULL_HANDLE && menu_pane::IsGallery(menu) && menu_pane::Contains(menu, owner);
+}
+
+// A key nothing else took: Escape while the menu is up, Tab's focus move.
+int UnhandledKey(DBHandle button, uint32_t key) {
+    if (((key >> 16) & 0xFF) == kKeyEscape) {
+        return PostedFrom(button) ? 1 : 0;
+    }
+    if (ui_key_value(key) == UI_KEY_TAB) {
+        _ui_focus_key(button, key);
+        _ui_help_bubble_event(uint32_t(button), UI_HELP_INPUT);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int Key(DBHandle button, uint32_t key) {
+    if (Int(button, uiattr::kSensitive) == 0 && MenuSensitivity(button) == 0) {
+        return 0;
+    }
     const uint32_t kind = (key >> 16) & 0xFF;
     if (Int(button, uiattr::k_Highlight) != 0) {
-        int answer = 0;
-        if (MenuKeypress(button, Menu(button), key, &answer, nullptr) == -1) {
+        const DBHandle menu = Menu(button);
+        // The arrows of a focused button walk the entries of its open gallery, all but Up forwards.
+        if ((kind == kKeyUp || kind == kKeyDown || kind == kKeyLeft || kind == kKeyRight) &&
+            _ui_get_popup_autoclose() != 0 && HasFocus(button) && menu != DB_NULL_HANDLE &&
+            menu_pane::IsGallery(menu) && _ui_krn_is_managed(menu) == 1) {
+            const uint32_t walk = kind == kKeyUp ? key : (key & ~(0xFFu << 16)) | (kKeyDown << 16);
+            // The entry that has the keys, also when its window did not take the focus.
+            DBHandle from = _ui_get_focus_component();
+            if (const uiView* keys = _ui_view_get_focus();
+                keys != nullptr && menu_pane::Contains(menu, keys->component)) {
+                from = keys->component;
+            }
+            _ui_krn_call_move_focus(menu, from, int(walk));
             return 1;
         }
-        if (answer != 0 && (kind == kKeyReturn || (kind == kKeyLeft && _ui_krn_in_popup(button) == 1))) {
+        int answer = 0;
+        if (MenuKeypress(button, menu, key, &answer, nullptr) == -1) {
+            return 1;
+        }
+        if (answer != 0 && (kind == kKeyReturn || (kind == kKeyLeft && _ui_krn_in_popup(button) == 1) ||
+                            TypesCharacter(key))) {
             if (kind == kKeyReturn) {
                 CompletePost(button, 0);
             }
             Close(button, 1);
         } else if (answer != 0 && kind == kKeyEscape) {
-            Close(button, 0);
+            CloseEvent(button, 0, -1, -1);
+        }
+        if (!Valid(button)) {
+            return 1;
         }
         if (Int(button, uiattr::k_Highlight) == 0) {
             SetGrab(button, 0);
         }
-        return 1;
+        return PassesShortcut(button, key) ? UnhandledKey(button, key) : 1;
     }
     const int direction = Direction(button);
     const bool sideways = OpensSideways(button);
@@ -971,7 +1037,8 @@ int Key(DBHandle button, uint32_t key) {
         break;
     case kKeyReturn:
     case 0x20:
-        if ((key & (0x4u << 24)) == 0 && (kind == 0x20 || popup || InMenu(button))) {
+        if ((key & (0x4u << 24)) == 0 && (kind == 0x20 || popup || InMenu(button)) &&
+            !OwnAccelerator(button, key)) {
             if (split && !(kind == 0x20 && popup)) {
                 if (Int(button, uiattr::kSensitive) == 0) {
                     return 0;
@@ -1002,15 +1069,7 @@ int Key(DBHandle button, uint32_t key) {
         _ui_krn_callback_with_data(button, UI_KEY_ACTION, 0);
         return 1;
     }
-    if (kind == kKeyEscape) {
-        return PostedFrom(button) ? 1 : 0;
-    }
-    if (ui_key_value(key) == UI_KEY_TAB) {
-        _ui_focus_key(button, key);
-        _ui_help_bubble_event(uint32_t(button), UI_HELP_INPUT);
-        return 1;
-    }
-    return 0;
+    return UnhandledKey(button, key);
 }
 
 // --- the view's steps
@@ -1031,7 +1090,12 @@ int Press(DBHandle button, int x, int y, uint32_t time) {
             PressPost(button, 1);
         }
     }
+    // A drag of the button may start from the press point.
     state.drag_armed = button;
+    uiRect rect{};
+    if (Valid(button) && ScreenRect(button, &rect.x, &rect.y, &rect.width, &rect.height)) {
+        _ui_dnd_arm(button, rect.x + x, rect.y + y, &rect);
+    }
     return 1;
 }
 
@@ -1043,7 +1107,10 @@ int Release(DBHandle button, int x, int y) {
     push_button::View* view = push_button::ViewOf(button);
     const bool inside = view != nullptr && x >= 0 && y >= 0 && x < view->width && y < view->height;
     if (pressed && Int(button, uiattr::k_UserInput) == 0 && inside) {
-        ActivateHighlighted(button);
+        Activate(button);
+        if (!Valid(button)) {
+            return 1;
+        }
         Set(button, k_CascadeStatus, 0);
     } else if (x == -1 && y == -1 && Int(button, k_CascadeStatus) == 1) {
         Set(button, k_CascadeStatus, 2);
@@ -1312,10 +1379,12 @@ int Move(DBHandle button, int sx, int sy, int* over_out) {
         int item = 0;
         _ui_krn_do_operation_v(Menu(button), kMenuPointerTrackOp, sx, sy, &inside, &item, 0);
         over = inside != 0;
-        _ui_help_bubble_event(on_button && _ui_krn_get_popup_ancestor(button) != DB_NULL_HANDLE
-                                  ? uint32_t(button)
-                                  : 0u,
-                              on_button || over ? UI_HELP_MOVE : UI_HELP_LEAVE);
+        // The bubble follows the button only inside a popup, the open menu otherwise; elsewhere it goes.
+        if (on_button && _ui_krn_get_popup_ancestor(button) != DB_NULL_HANDLE) {
+            _ui_help_bubble_event(uint32_t(button), UI_HELP_MOVE);
+        } else {
+            _ui_help_bubble_event(0u, over && !on_button ? UI_HELP_MOVE : UI_HELP_LEAVE);
+        }
         if (on_button) {
             TriggerHighlight(button, lx, ly);
         } else {
@@ -1559,6 +1628,9 @@ int RightArm(DBHandle button, DBHandle component) {
 }
 
 void RightDisarm(DBHandle button) {
+    if (!AnyInput(button)) {
+        return;
+    }
     // An entry chosen from the context menu acts next, without the button's menu around it.
     if (_ui_krn_actions_pending() != 0 || PostedFrom(button)) {
         MenuSelect(button, 0, nullptr, 0, 0, 0, 0);

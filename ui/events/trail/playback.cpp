@@ -956,7 +956,7 @@ const char16_t* _ui_trail_line_source_read(const char16_t** cursor) {
         return *cursor;
     }
     if (!_ui_trail_next_line(&play.data_line)) {
-        _ui_msg_error(UI_MSG_APPLICATION, "Unexpected end of trail file");
+        _ui_msg_error(UI_MSG_INTERNAL, "Unexpected end of trail file");
         *cursor = nullptr;
         return nullptr;
     }
@@ -975,7 +975,7 @@ int _ui_trail_read_line(ui_trail_value* out, const char16_t** cursor, ui_parser_
     // The value stands alone on the next line; what follows it there is not read.
     std::u16string line;
     if (!_ui_trail_next_line(&line)) {
-        _ui_msg_error(UI_MSG_APPLICATION, "Unexpected end of trail file");
+        _ui_msg_error(UI_MSG_INTERNAL, "Unexpected end of trail file");
         return -1;
     }
     const char16_t* next = line.c_str();

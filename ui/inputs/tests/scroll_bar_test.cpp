@@ -28,6 +28,8 @@
 #include "ui/kernel/menu_stack.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/inputs/scroll_bar_sides.h"
+#include "ui/menus/tests/fade_recorder.h"
+#include "ui/graphics/draw/transitions.h"
 #include "msgcat/msg.h"
 #include "pfa/pfa_search.h"
 
@@ -816,6 +818,48 @@ TEST_F(ScrollBars, LooksOfThePostedMenu) {
                                           "Up\" and \"Scroll Down\"; none greyed, none highlighted"));
     ui_testing::key(win::VK_ESCAPE);
     ui_testing::run_until_idle();
+}
+
+} // namespace
+
+namespace {
+
+// A part whose look changes cross-fades over the style's time from the look it showed last: the
+// thumb entered, then pressed; the track's segments change at once. Without a time nothing fades.
+TEST_F(ScrollBars, AThumbsChangeOfLookCrossFadesOverTheStylesTime) {
+    for (const int ms : {0, 150}) {
+        SCOPED_TRACE(ms);
+        Create("(bar.Integer 50)");
+        const int middle = Int(uiattr::k_Width) / 2;
+        {
+            FadeRecorder fades(Int(uiattr::k_StyleID), ms);
+            ASSERT_TRUE(fades.valid());
+            MoveTo(middle, ThumbY());
+            fades.Finish();
+            ui_testing::run_until_idle();
+            Press(middle, ThumbY());
+            fades.Finish();
+            ui_testing::run_until_idle();
+            const auto* drawn =
+                static_cast<const int32_t*>(_ui_attr_retrieve_ptr(Bar(), uiattr::k_StyleStates));
+            ASSERT_NE(drawn, nullptr);
+            EXPECT_EQ(drawn[2], 2) << "the thumb drawn last pressed";
+            if (ms == 0) {
+                EXPECT_TRUE(fades.durations.empty());
+            } else {
+                // Normal to hot, hot to pressed, each over the style's time.
+                EXPECT_GE(fades.durations.size(), 2u);
+                EXPECT_EQ(std::count(fades.durations.begin(), fades.durations.end(), ms),
+                          std::ptrdiff_t(fades.durations.size()));
+            }
+            Release(middle, ThumbY());
+            fades.Finish();
+            ui_testing::run_until_idle();
+            EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+        }
+        ui_testing::destroy_device(device);
+        ui_testing::advance(1000);
+    }
 }
 
 } // namespace

@@ -40,6 +40,7 @@
 #include "ui/native/text/richtext.h"
 #include "ui/native/views.h"
 
+#include "ui/graphics/images/image.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,6 +207,48 @@ TEST_F(TextAreas, AOneRowAreaGrowsWithItsFontAndKeysAreNotTrailedByDefault) {
     ASSERT_GT(grown, 0);
     EXPECT_EQ(Int(uiattr::k_Height), height + grown);
     EXPECT_EQ(Selection(), std::make_pair(0, 0));
+}
+
+// A FontSize set by modify alone gives the area a font of that size: its lines are measured in it, a
+// one-row area grows by the new line height, as after set_font with the same size.
+TEST_F(TextAreas, AFontSizeSetByModifyIsTheHeightTheLinesTake) {
+    ASSERT_EQ(Create("(text.Rows 1) (text.Value \"abc\") (text.FontName \"DejaVu Sans\")"), 0);
+    ui_testing::run_until_idle();
+    const int font = Int(uiattr::k_Font);
+    const int height = Int(uiattr::k_Height);
+    const int line = Int(uiattr::k_ListItemHeight);
+    const double size = 20.0;
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kFontSize, &size, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_NE(Int(uiattr::k_Font), font);
+    const int grown = Int(uiattr::k_ListItemHeight) - line;
+    EXPECT_GT(grown, 0);
+    EXPECT_EQ(Int(uiattr::k_Height), height + grown);
+    ASSERT_EQ(Op(kSetFont, "DejaVu Sans", 0, 20.0), 0);
+    EXPECT_EQ(Int(uiattr::k_ListItemHeight), line + grown) << "the line height set_font gives for the size";
+}
+
+// A symbol image taller than the font makes every line as tall as the image; the area lets go of
+// its symbol images when it goes.
+TEST_F(TextAreas, TheTallestSymbolImageSetsTheLineHeight) {
+    static uint8_t pixels[8 * 40 * 4] = {};
+    const uiImageFrame frame{
+        UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 8, 40, 32, -1, -1, pixels};
+    ASSERT_NE(_ui_image_add("text area tall symbol", &frame), DB_NULL_HANDLE);
+    ASSERT_EQ(Create("(text.Rows 1) (text.Value \"a <tall> b\")"), 0);
+    ui_testing::run_until_idle();
+    const int plain = Int(uiattr::k_ListItemHeight);
+    ASSERT_LT(plain, 40);
+    ASSERT_EQ(ui_testing::destroy_device(device), 0);
+    ASSERT_EQ(Create("(text.Rows 1) (text.Value \"a <tall> b\") (text.SymbolNames \"tall\")"
+                     " (text.SymbolImages \"text area tall symbol\")"),
+              0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(uiattr::k_ListItemHeight), 40);
+    EXPECT_GE(Int(uiattr::k_Height), 40) << "the one row shows the whole image";
+    const ImagesLetGo let_go;
+    ASSERT_EQ(ui_testing::destroy_device(device), 0);
+    EXPECT_TRUE(let_go.Holds("text area tall symbol")) << "the area lets go of its symbol images";
 }
 
 // A changed look gives the frame new margins: the area's size follows their difference.

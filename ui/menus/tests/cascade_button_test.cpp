@@ -9,6 +9,7 @@
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/desktop/delay.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/styles/styles.h"
@@ -106,9 +107,30 @@ protected:
         Create("(CascadeButton c) (PushButton p)",
                "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
     }
+    // The same dialog, its button's menu of other items.
+    static void CreatePlain(const std::string& sub_items, const std::string& sub_resources) {
+        Create("(CascadeButton c) (PushButton p)",
+               "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\")"
+               " (.Layout (Grid (Rows 1 1) (Cols 1) c p))",
+               sub_items, sub_resources);
+    }
     static DBHandle C(const char* name) { return ui_testing::component(device, name); }
     static int Int(const char* name, int attribute) { return _ui_attr_retrieve_int(C(name), attribute); }
     static bool Managed(const char* name) { return _ui_attr_retrieve_int(C(name), uiattr::k_Managed) == 1; }
+    // A click on "c" posts its menu "sub".
+    static void ClickToPost() {
+        ASSERT_TRUE(ui_testing::click(C("c")));
+        ui_testing::run_until_idle();
+        ASSERT_TRUE(Managed("sub"));
+    }
+    // A click posts the gallery of "c", whose completed post gives its first entry "one" the focus.
+    static void PostGalleryAndFocusItsFirstEntry() {
+        ASSERT_NO_FATAL_FAILURE(ClickToPost());
+        constexpr int kMenuItemActivateOp = 2015;
+        ASSERT_EQ(ui_do_operation(device.c_str(), "c", kMenuItemActivateOp, 1), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_view_get_focus(), push_button::ViewOf(C("one")));
+    }
     static void PostContext() {
         ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuPopupOp), 0);
         ui_testing::run_until_idle();
@@ -612,13 +634,7 @@ TEST_F(CascadeButtons, ClosingAGalleryGivesTheFocusBackToItsButtonOrWhereItWas) 
                "(PushButton one) (PushButton two)", "(one.Label \"One\") (two.Label \"Two\") (.GalleryEventHandling 1)");
         ASSERT_TRUE(ui_testing::click(C("p")));
         ui_testing::run_until_idle();
-        ASSERT_TRUE(ui_testing::click(C("c")));
-        ui_testing::run_until_idle();
-        ASSERT_TRUE(Managed("sub"));
-        constexpr int kMenuItemActivateOp = 2015;
-        ASSERT_EQ(ui_do_operation(device.c_str(), "c", kMenuItemActivateOp, 1), 0);
-        ui_testing::run_until_idle();
-        ASSERT_EQ(_ui_view_get_focus(), push_button::ViewOf(C("one")));
+        ASSERT_NO_FATAL_FAILURE(PostGalleryAndFocusItsFirstEntry());
         ui_testing::key(0x1B);
         ui_testing::run_until_idle();
         ASSERT_FALSE(Managed("sub"));
@@ -1424,6 +1440,199 @@ TEST_F(CascadeButtons, AnItemShowingABitmapStillDrawsItsArrow) {
     const auto End = [&](const win::test::Image& row) { return Crop(row, row.width - 20, 0, 20, height); };
     EXPECT_NE(End(plain), End(none)) << "the plain item shows its arrow";
     EXPECT_EQ(End(pictured), End(plain)) << "the pictured item's arrow where the plain item's is";
+}
+
+} // namespace
+
+namespace {
+
+// The kernel's focus reaches the button, set on it or moved onto it: its view takes the keys, and the
+// next Space posts its menu.
+TEST_F(CascadeButtons, TheKernelsFocusGivesTheButtonTheKeys) {
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved);
+        CreatePlain();
+        ASSERT_TRUE(ui_testing::click(C("p")));
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_view_get_focus(), push_button::ViewOf(C("p")));
+        ui_inst_methods* methods = _ui_krn_get_inst_methods(C("c"));
+        ASSERT_NE(methods, nullptr);
+        ASSERT_NE(methods->move_focus, nullptr);
+        EXPECT_EQ(moved ? methods->move_focus(C("c"), DB_NULL_HANDLE, 0) : _ui_krn_set_focus(C("c")), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_view_get_focus(), push_button::ViewOf(C("c")));
+        ui_testing::key(win::VK_SPACE);
+        ui_testing::run_until_idle();
+        EXPECT_TRUE(Managed("sub"));
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
+}
+
+// Space on a focused button posts its menu, but not when Space is the button's own accelerator.
+TEST_F(CascadeButtons, SpaceThatIsTheButtonsAcceleratorDoesNotPostItsMenu) {
+    for (const bool accelerator : {false, true}) {
+        SCOPED_TRACE(accelerator);
+        Create("(CascadeButton c) (PushButton p)",
+               std::string("(c.Label \"Recent\") (c.PopupMenu \"sub\") ") +
+                   (accelerator ? "(c.Accelerator \"Space\") " : "") +
+                   "(p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+        ASSERT_EQ(Int("c", uiattr::kAcceleratorCode) != 0, accelerator);
+        ASSERT_EQ(_ui_krn_set_focus(C("c")), 0);
+        ui_testing::run_until_idle();
+        ui_testing::key(win::VK_SPACE);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Managed("sub"), !accelerator);
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
+}
+
+// Escape on the selected button of an open menu with nothing highlighted closes the menu as a CLOSE
+// does: the close notification comes first.
+TEST_F(CascadeButtons, EscapeOnTheSelectedButtonClosesItsMenuWithTheNotification) {
+    CreatePlain();
+    ASSERT_NO_FATAL_FAILURE(ClickToPost());
+    ASSERT_EQ(Int("c", uiattr::k_Highlight), 1);
+    ASSERT_EQ(Int("sub", uiattr::k_MenuSelection), -1);
+    Watch("c", {UI_CLOSE_NOTIFY_ACTION, UI_CLOSE_ACTION});
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::run_until_idle();
+    EXPECT_FALSE(Managed("sub"));
+    const std::vector<std::string> ran = Take();
+    ASSERT_FALSE(ran.empty());
+    EXPECT_EQ(ran.front(), "c CLOSE_NOTIFY");
+}
+
+// A press arms a drag of the button from the press point: a button that is a drag site is dragged
+// once the held pointer leaves it; one that is not stays put.
+TEST_F(CascadeButtons, APressArmsADragOfTheButton) {
+    for (const int site : {1, 0}) {
+        SCOPED_TRACE(site);
+        Create("(CascadeButton c) (PushButton p)",
+               "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.ValidDragSite " + std::to_string(site) +
+                   ") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+        Watch("c", {UI_DRAG_ACTION});
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(ui_testing::point_of(C("c"), &x, &y));
+        win::test::mouse_press(win::test::MouseButton::left, x, y);
+        ui_testing::run_until_idle();
+        win::test::mouse_move(x + 3, y + 1);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Take(), std::vector<std::string>{}) << "within the button";
+        win::test::mouse_move(x, y + 3 * Int("c", uiattr::k_Height));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Take(), site != 0 ? std::vector<std::string>{"c DRAG"} : std::vector<std::string>{});
+        win::test::mouse_release(win::test::MouseButton::left, x, y + 3 * Int("c", uiattr::k_Height));
+        ui_testing::run_until_idle();
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
+}
+
+// While a dialog's button holds the pointer for its open menu, the help bubble hears the pointer
+// move over the menu and a leave over the button itself.
+TEST_F(CascadeButtons, WhileTheMenuIsOpenTheHelpBubbleFollowsOnlyTheMenu) {
+    CreatePlain();
+    ASSERT_NO_FATAL_FAILURE(ClickToPost());
+    const help_testing::HelpHeard help;
+    // The events without a component.
+    const std::string leave = " " + std::to_string(UI_HELP_LEAVE);
+    const std::string move = " " + std::to_string(UI_HELP_MOVE);
+    int bx = 0;
+    int by = 0;
+    ASSERT_TRUE(ui_testing::point_of(C("c"), &bx, &by));
+    int ox = 0;
+    int oy = 0;
+    ASSERT_TRUE(ui_testing::point_of(C("one"), &ox, &oy));
+    const struct {
+        const char* what;
+        int x, y;
+        std::string heard;
+    } cases[] = {
+        {"on the button", bx + 1, by, leave},
+        {"over the menu", ox, oy, move},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int over = 0;
+        help_testing::HelpHeard::lines.clear();
+        cascade_button::Move(C("c"), c.x, c.y, &over);
+        const std::vector<std::string> heard = help_testing::HelpHeard::Take("");
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.front(), c.heard);
+    }
+    ui_do_operation(device.c_str(), "c", 2025);
+    ui_testing::run_until_idle();
+}
+
+// A character that picks an item of the open menu closes the menu from the selected button at once,
+// with the close notification, as Return does.
+TEST_F(CascadeButtons, ACharacterThatPicksAnItemClosesTheMenuAtOnce) {
+    CreatePlain("(PushButton one) (PushButton two)", "(one.Label \"&One\") (two.Label \"&Two\")");
+    ASSERT_NO_FATAL_FAILURE(ClickToPost());
+    ASSERT_EQ(Int("c", uiattr::k_Highlight), 1);
+    Watch("c", {UI_CLOSE_NOTIFY_ACTION});
+    Watch("two", {UI_ACTIVATE_ACTION});
+    EXPECT_EQ(cascade_button::Key(C("c"), ui_key_code(0, 'T', 't')), 1);
+    EXPECT_FALSE(Managed("sub")) << "closed before the picked item runs";
+    const std::vector<std::string> ran = Take();
+    EXPECT_NE(std::find(ran.begin(), ran.end(), "c CLOSE_NOTIFY"), ran.end());
+    EXPECT_NE(std::find(ran.begin(), ran.end(), "two ACTIVATE"), ran.end());
+}
+
+// A shortcut of an entry of the open gallery is no key of the selected button: the button leaves it
+// unhandled, for the key dispatch to give to its owner; other keys it keeps.
+TEST_F(CascadeButtons, TheSelectedButtonLeavesItsGallerysShortcutsToTheirOwners) {
+    CreatePlain("(PushButton one) (PushButton two)",
+                "(one.Label \"One\") (two.Label \"Two\") (two.Accelerator \"Ctrl+K\")"
+                " (.GalleryEventHandling 1)");
+    ASSERT_NO_FATAL_FAILURE(PostGalleryAndFocusItsFirstEntry());
+    ASSERT_EQ(Int("c", uiattr::k_Highlight), 1);
+    constexpr uint32_t kCtrl = 2;
+    EXPECT_EQ(cascade_button::Key(C("c"), ui_key_code(kCtrl, 'K')), 0) << "the entry's accelerator";
+    EXPECT_EQ(cascade_button::Key(C("c"), ui_key_code(kCtrl, 'J')), 1) << "no one's shortcut";
+}
+
+std::vector<std::pair<DBHandle, int>> walked;
+
+// While its gallery is open, the arrows on the selected button go to the gallery's focus walk from
+// the entry that has the keys: Up as it is, Left, Right and Down as Down with their modifiers. The
+// gallery stays open and other keys are not walked.
+TEST_F(CascadeButtons, ArrowsOnTheSelectedButtonWalkItsOpenGallery) {
+    CreatePlain("(PushButton one) (PushButton two)",
+                "(one.Label \"One\") (two.Label \"Two\") (.GalleryEventHandling 1)");
+    ASSERT_NO_FATAL_FAILURE(PostGalleryAndFocusItsFirstEntry());
+    ASSERT_EQ(Int("c", uiattr::k_Highlight), 1);
+    ui_inst_methods* methods = _ui_krn_get_inst_methods(C("sub"));
+    ASSERT_NE(methods, nullptr);
+    const auto saved = methods->move_focus;
+    walked.clear();
+    methods->move_focus = [](DBHandle, DBHandle from, int key) {
+        walked.emplace_back(from, key);
+        return 0;
+    };
+    constexpr uint32_t kShift = 1u << 24;
+    const struct {
+        uint32_t key;
+        int walked; // the key the walk is given, 0 for none
+    } cases[] = {
+        {6u << 16, int(6u << 16)}, {kShift | 6u << 16, int(kShift | 6u << 16)}, {7u << 16, int(7u << 16)},
+        {4u << 16, int(7u << 16)}, {kShift | 5u << 16, int(kShift | 7u << 16)}, {13u << 16, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        walked.clear();
+        cascade_button::Key(C("c"), c.key);
+        if (c.walked != 0) {
+            EXPECT_EQ(walked, (std::vector<std::pair<DBHandle, int>>{{C("one"), c.walked}}));
+            EXPECT_TRUE(Managed("sub"));
+        } else {
+            EXPECT_TRUE(walked.empty());
+        }
+    }
+    methods->move_focus = saved;
 }
 
 } // namespace

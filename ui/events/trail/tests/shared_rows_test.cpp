@@ -16,6 +16,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/methods.h"
+#include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/native/base/dnd.h"
 #include "ui/native/base/window_services.h"
@@ -347,10 +348,23 @@ TEST_F(SharedRows, ListItemsTravelWithTheirGroups) {
     number = ui_trail_value{};
     EXPECT_GE(_ui_trail_read_line(&number, &none, _ui_parser_reader_of_type(1)), 0);
     EXPECT_EQ(number.ints, (std::vector<int32_t>{42}));
+    // At the end of the input both readers report it as an internal error.
+    static std::vector<int> end_levels;
+    end_levels.clear();
+    _ui_msg_set_error_listener([](int level, const char* text) {
+        if (std::string(text).find("Unexpected end of trail file") != std::string::npos) {
+            end_levels.push_back(level & ~UI_MSG_CONTINUED);
+        }
+    });
     const std::string end = Captured([&] {
         EXPECT_EQ(_ui_trl_get_last_entered_group_item(list, UI_RBUTTON_ARM_ACTION, nullptr), -1);
+        const char16_t* past = nullptr;
+        ui_trail_value value;
+        EXPECT_EQ(_ui_trail_read_line(&value, &past, _ui_parser_reader_of_type(1)), -1);
     });
+    _ui_msg_set_error_listener(nullptr);
     EXPECT_NE(end.find("Unexpected end of trail file"), std::string::npos) << end;
+    EXPECT_EQ(end_levels, (std::vector<int>{UI_MSG_INTERNAL, UI_MSG_INTERNAL}));
     _ui_trail_set_line_source(nullptr);
 
     // The entered position written: the item, or a heading's group after an empty item.
