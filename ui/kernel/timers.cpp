@@ -125,8 +125,8 @@ int _uint_timer_kill(TimerRecord* record) {
     return 0;
 }
 
-// Before start-up has chosen a level (components run without the toolkit started, as the test programs
-// do) the window system's thread timers serve; the step dispatches whatever its wait takes.
+// Without a display the window system's thread timers serve: the public timers are used at that
+// level too, and the level-0 step dispatches whatever its wait takes.
 void ThreadTimerProc(win::Hwnd, win::Uint, uintptr_t id, win::Dword) {
     for (TimerRecord* record : timers) {
         if (record->native == id) {
@@ -159,22 +159,16 @@ int _uint_time_now(ui_time_value* out) {
     return 0;
 }
 
-int KillNothing(TimerRecord*) {
-    return 0;
-}
-
-// Without a display (level 0) no timer can be started.
 const TimerOps kTimerOps[] = {
-    {ZeroInit, Zero, RefuseRecord, KillNothing, NoClock},
+    {ZeroInit, Zero, ThreadSet, ThreadKill, NoClock},
     {MinusOneInit, MinusOne, RefuseRecord, RefuseRecord, NoClock},
     {_uint_timer_init, Zero, _uint_timer_set, _uint_timer_kill, _uint_time_now},
     {MinusOneInit, MinusOne, RefuseRecord, RefuseRecord, NoClock},
 };
-const TimerOps kBeforeStartUp = {ZeroInit, Zero, ThreadSet, ThreadKill, NoClock};
 
 const TimerOps& Ops() {
     const int level = _ui_sysdep_level();
-    return level >= 0 && level < 4 ? kTimerOps[level] : kBeforeStartUp;
+    return kTimerOps[level >= 0 && level < 4 ? level : 0];
 }
 
 uint32_t IdOf(const TimerRecord* record) {

@@ -1,9 +1,7 @@
-// Blocking loops without a display: actions queued on the dialogs' buttons open and leave nested modal
-// dialogs (no timer starts without a display), exits of dialogs that are not innermost are refused,
-// and modeless dialogs do not block.
+// Blocking loops on the test clock: timers open and leave nested modal dialogs, exits of dialogs
+// that are not innermost are refused, and modeless dialogs do not block.
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/kernel/action_list.h"
-#include "ui/kernel/actions.h"
 #include "ui/kernel/api/event_loops.h"
 #include "ui/kernel/api/tests/api_world.h"
 #include "ui/kernel/api/ui_api.h"
@@ -24,13 +22,6 @@ struct Nested {
 };
 Nested nested;
 
-// The function runs as the ACTIVATE callback of the dialog's button, once the dialog's loop works
-// through its queue.
-void RunInLoop(const char* dialog, ui_action_fn function, void* data) {
-    ASSERT_EQ(ui_set_action(dialog, "go", UI_ACTIVATE_ACTION, function, data, nullptr), 0);
-    ASSERT_EQ(ui_push_action(dialog, "go", UI_ACTIVATE_ACTION), 0);
-}
-
 int LeaveInner(void*, void*) {
     nested.inner_level = _ui_event_loop_level();
     nested.refusal = Errors([] { nested.outer_exit_while_inner = ui_exit_device("outer", 9); });
@@ -39,7 +30,7 @@ int LeaveInner(void*, void*) {
 }
 
 int OpenInner(void*, void*) {
-    RunInLoop("inner", LeaveInner, nullptr);
+    ui_set_timer(20, LeaveInner, nullptr, nullptr);
     nested.inner_result = ui_activate_device("inner");
     ui_unmanage_device("inner");
     ui_exit_device("outer", 7);
@@ -50,7 +41,7 @@ TEST(BlockingLoops, NestedModalDialogsReturnTheirExitValues) {
     ASSERT_TRUE(apitest::Started());
     ASSERT_EQ(apitest::MakeDialog("outer", UI_APPLICATION_MODAL), 0);
     ASSERT_EQ(apitest::MakeDialog("inner", UI_MENU_MODAL), 0);
-    RunInLoop("outer", OpenInner, nullptr);
+    ASSERT_NE(ui_set_timer(10, OpenInner, nullptr, nullptr), nullptr);
 
     EXPECT_EQ(ui_activate_device("outer"), 7);
     EXPECT_EQ(nested.inner_result, 5);
@@ -81,7 +72,7 @@ int ActivateAgain(void*, void*) {
 TEST(BlockingLoops, MenuModalBlocksAsParentModalAndRefusesASecondLoop) {
     ASSERT_TRUE(apitest::Started());
     ASSERT_EQ(apitest::MakeDialog("twice", UI_MENU_MODAL), 0);
-    RunInLoop("twice", ActivateAgain, nullptr);
+    ASSERT_NE(ui_set_timer(10, ActivateAgain, nullptr, nullptr), nullptr);
     EXPECT_EQ(ui_activate_device("twice"), 4);
     EXPECT_EQ(again.result, -1);
     EXPECT_NE(again.errors.find("Dialog twice is already in an event loop"), std::string::npos)
@@ -128,20 +119,12 @@ TEST(BlockingLoops, DialogInItsLoopIsNotDestroyed) {
     ASSERT_TRUE(apitest::Started());
     ASSERT_EQ(apitest::MakeDialog("busy", UI_APPLICATION_MODAL), 0);
     int destroyed = 0;
-    RunInLoop("busy", DestroyInsideLoop, &destroyed);
+    ASSERT_NE(ui_set_timer(10, DestroyInsideLoop, &destroyed, nullptr), nullptr);
     const std::string errors = Errors([] { EXPECT_EQ(ui_activate_device("busy"), 1); });
     EXPECT_EQ(destroyed, -1);
     EXPECT_NE(errors.find("Tried to destroy dialog inside event loop"), std::string::npos) << errors;
     EXPECT_EQ(ui_unmanage_device("busy"), 0);
     EXPECT_EQ(ui_destroy_device("busy"), 0);
-}
-
-// Without a display no timer can be started.
-TEST(BlockingLoops, NoTimerStartsWithoutADisplay) {
-    ASSERT_TRUE(apitest::Started());
-    const std::string errors =
-        Errors([] { EXPECT_EQ(ui_set_timer(10, [](void*, void*) { return 0; }, nullptr, nullptr), nullptr); });
-    EXPECT_NE(errors.find("_ui_timer_set: Failed to start timer"), std::string::npos) << errors;
 }
 
 TEST(BlockingLoops, LeavingADialogOutsideItsLoopIsRefused) {
