@@ -462,7 +462,8 @@ extern "C" int _ui_krn_push_action(DBHandle component, int action, int write, in
                       "_ui_krn_push_action", action, _ui_msg_component_path(component));
         return 0;
     }
-    if (write != 0 || set == 1 || RunnableCommand(component, action) != nullptr) {
+    if (write != 0 || set == 1 || _ui_krn_has_popup_ancestor(component) ||
+        RunnableCommand(component, action) != nullptr) {
         aq_enqueue_action(DialogActionType(), NewEntry(component, action, write, traced));
         return 0;
     }
@@ -532,6 +533,11 @@ int ProcessActPrepost(DBHandle component, int action, int call_data, int with_st
         }
     }
     if (Live(component) && any) {
+        // The usage trace counts the actions the class declares and a trail would show.
+        if (!is_virtual && _ui_krn_class_has_action(component, action) &&
+            (traced != 0 || _ui_krn_class_trail_bit(_ui_krn_get_class_id(component), action) != 255)) {
+            _ui_trace_activity(UI_ACTIVITY_ACTION, _ui_msg_component_path(component));
+        }
         CallRecords(component, action, result, traced != 0, snapshot);
     }
     if (is_virtual) {
