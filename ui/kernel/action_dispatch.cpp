@@ -106,6 +106,17 @@ bool TakesFocus(DBHandle component, int action) {
     return _ui_krn_take_focus_on_action(component, action, "_ui_krn_callback_regardless") != 0;
 }
 
+// The component's answer to whether the action takes the focus: 1 or 0, -1 when the operation failed.
+int TakeFocusAnswer(DBHandle component, int action) {
+    int answer = 1;
+    intptr_t words[] = {action, reinterpret_cast<intptr_t>(&answer), 0};
+    ui_krn_args arguments(words);
+    if (_ui_krn_do_operation_args(component, kTakeFocusOnActionOp, &arguments) == -1) {
+        return -1;
+    }
+    return answer != 0 ? 1 : 0;
+}
+
 void NotifyFocusComponent(DBHandle component) {
     // A played trail moves no real focus: the acting dialog's own focus component is the one to tell.
     const DBHandle focus =
@@ -165,19 +176,30 @@ int ProcessDialogAction(DBHandle component, int action, int already_checked, int
             _ui_krn_output_deferred_menu_actions();
         }
     }
-    if (already_checked == 0 && TakesFocus(component, action) && _ui_krn_is_active(component) == 0) {
-        _ui_msg_info(UI_MSG_INTERNAL, "%s - component: ignoring action %d for unavailable component: %s",
-                     "process_dialog_action", action, _ui_msg_component_path(component));
-        return -1;
+    // A failed question tests neither availability nor blocking.
+    if (already_checked == 0 && TakeFocusAnswer(component, action) == 1) {
+        if (_ui_krn_is_active(component) == 0) {
+            _ui_msg_info(UI_MSG_INTERNAL, "%s - component: ignoring action %d for unavailable component: %s",
+                         "process_dialog_action", action, _ui_msg_component_path(component));
+            return -1;
+        }
+        // Blocked, or a blocking stack that cannot be read (-1 has the bit too).
+        if (_ui_krn_get_class_id(device) == UI_CLASS_DIALOG && (_ui_dlg_can_get_user_input(device) & 2) != 0) {
+            _ui_msg_info(UI_MSG_INTERNAL, "%s - component: ignoring action %d for blocked component: %s",
+                         "process_dialog_action", action, _ui_msg_component_path(component));
+            return -1;
+        }
+    }
+    if (_ui_krn_is_virtual(component)) {
+        return 0;
     }
     // A working device (DialogStyle 6) records nothing of its own actions.
-    if (_ui_attr_int_or_kept(device, uiattr::kDialogStyle, -1) == 6) {
+    if (_ui_attr_int_or_kept(device, uiattr::kDialogStyle, -1) == 6 || TrailFlag(component, action) != 1) {
         return 0;
     }
     if (command_line) {
         return 0;
     }
-    // The callers decided from the component's trail flag that the action is written.
     if (_ui_trail_write_action(component, action) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - error writing action: %d, to trail, for component: %s",
                       "process_dialog_action", action, _ui_msg_component_path(component));
@@ -385,15 +407,13 @@ extern "C" int _ui_krn_callback(DBHandle component, int action) {
 }
 
 extern "C" int _ui_krn_take_focus_on_action(DBHandle component, int action, const char* caller) {
-    int answer = 1;
-    intptr_t words[] = {action, reinterpret_cast<intptr_t>(&answer), 0};
-    ui_krn_args arguments(words);
-    if (_ui_krn_do_operation_args(component, kTakeFocusOnActionOp, &arguments) == -1) {
+    const int answer = TakeFocusAnswer(component, action);
+    if (answer == -1) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - error doing %s for component %s", caller, "ui_take_focus_on_action_Op",
                       _ui_msg_component_path(component));
         return 1;
     }
-    return answer != 0 ? 1 : 0;
+    return answer;
 }
 
 extern "C" int _ui_krn_callback_with_data(DBHandle component, int action, int immediate) {
@@ -442,7 +462,8 @@ extern "C" int _ui_krn_push_action(DBHandle component, int action, int write, in
                       "_ui_krn_push_action", action, _ui_msg_component_path(component));
         return 0;
     }
-    if (write != 0 || set == 1 || RunnableCommand(component, action) != nullptr) {
+    if (write != 0 || set == 1 || _ui_krn_has_popup_ancestor(component) ||
+        RunnableCommand(component, action) != nullptr) {
         aq_enqueue_action(DialogActionType(), NewEntry(component, action, write, traced));
         return 0;
     }
@@ -512,6 +533,11 @@ int ProcessActPrepost(DBHandle component, int action, int call_data, int with_st
         }
     }
     if (Live(component) && any) {
+        // The usage trace counts the actions the class declares and a trail would show.
+        if (!is_virtual && _ui_krn_class_has_action(component, action) &&
+            (traced != 0 || _ui_krn_class_trail_bit(_ui_krn_get_class_id(component), action) != 255)) {
+            _ui_trace_activity(UI_ACTIVITY_ACTION, _ui_msg_component_path(component));
+        }
         CallRecords(component, action, result, traced != 0, snapshot);
     }
     if (is_virtual) {
@@ -542,6 +568,10 @@ int ProcessActPrepost(DBHandle component, int action, int call_data, int with_st
     if (with_steps != 0) {
         _ui_end_callback_processing();
     }
+    // A focus change the callbacks asked for while the dialog was busy takes effect now.
+    if (result != 0) {
+        _ui_apply_deferred_focus();
+    }
     return result;
 }
 
@@ -554,11 +584,13 @@ extern "C" int _ui_krn_process_queued_action(void) {
     }
     if (type != DialogActionType()) {
         aq_process_next();
+        _ui_apply_deferred_focus();
         _ui_krn_set_palette_auto_update(1);
         return 1;
     }
     const int result = aq_process_next();
     if (result != 0) {
+        _ui_apply_deferred_focus();
         _ui_krn_set_palette_auto_update(1);
     }
     return result;

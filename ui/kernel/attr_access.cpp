@@ -122,6 +122,20 @@ bool IsImageAttribute(int id) {
     return false;
 }
 
+// A copy of a component's node under the root, deleted with this.
+struct GhostStandIn {
+    DBHandle key = DB_NULL_HANDLE;
+    void Copy(DBHandle component) {
+        key = db_copy_node(db_key_by_name("/"), db_key_name(component), _ui_krn_get_inst_keyclass(component),
+                           component);
+    }
+    ~GhostStandIn() {
+        if (key != DB_NULL_HANDLE) {
+            db_del_key(key);
+        }
+    }
+};
+
 // Message ids turned into texts: a single text, or every element of an array.
 int ModifyFromMessageIds(DBHandle component, int id, int target, intptr_t value, int count) {
     if (id == uiattr::k_LabelMsgID || id == uiattr::k_HelpTextMsgID) {
@@ -348,12 +362,18 @@ int _ui_krn_attr_modify(DBHandle component, int id, intptr_t value, int count, u
     if (target != id) {
         return ModifyFromMessageIds(component, id, target, value, count);
     }
+    if (!_ui_krn_allow_modify(component, id, value, count)) {
+        return 0;
+    }
+    const bool recording = ghost && _ui_ghost_is_recording() == 1;
+    // A new file or resource name may replace the component; the copy names it in the record then.
+    GhostStandIn stand_in;
+    if (recording && (id == uiattr::kFileName || id == uiattr::kResName)) {
+        stand_in.Copy(component);
+    }
     if (const ui_krn_component_set_hooks* sets = _ui_krn_get_component_set_hooks();
         sets != nullptr && _ui_krn_is_virtual(component) != 1 &&
         sets->attr_modified(component, id, value, count) == 1) {
-        return 0;
-    }
-    if (!_ui_krn_allow_modify(component, id, value, count)) {
         return 0;
     }
     if (_ui_debug_apis_on() && _ui_krn_attr_value_text(component, id, value, count, 0) != 0) {
@@ -366,8 +386,12 @@ int _ui_krn_attr_modify(DBHandle component, int id, intptr_t value, int count, u
                       Name(component, id), Path(component));
         return -1;
     }
-    if (ghost) {
-        RecordGhostModify(component, id, value, count);
+    if (recording) {
+        const DBHandle recorded = db_key_is_valid(component) ? component : stand_in.key;
+        if (recorded != DB_NULL_HANDLE) {
+            RecordGhostModify(recorded, id, value, count);
+        }
+        return 0;
     }
     if (IsImageAttribute(id) || ((id == uiattr::kVisible || id == uiattr::kMapped) && value != 0)) {
         dbg_show_image(component);
@@ -866,7 +890,10 @@ void _ui_krn_retrieve_register(int id, void* value, int count) {
     frame.push_back(RetrieveEntry{value, count, id});
 }
 
-int _ui_krn_free_retrieve_frame() {
+namespace {
+
+// Frees the top frame's values, last first: the status of the last free.
+int FreeTopFrame() {
     std::vector<RetrieveEntry>& frame = TopFrame();
     int status = 0;
     for (size_t i = frame.size(); i-- > 0;) {
@@ -875,11 +902,18 @@ int _ui_krn_free_retrieve_frame() {
         status = _ui_attr_free(frame[i].id, &value, frame[i].count);
     }
     std::vector<RetrieveEntry>().swap(frame);
-    return status == -1 ? -1 : 0;
+    return status;
+}
+
+} // namespace
+
+int _ui_krn_free_retrieve_frame() {
+    FreeTopFrame();
+    return 0;
 }
 
 int _ui_krn_pop_retrieve_frame() {
-    const int status = _ui_krn_free_retrieve_frame();
+    const int status = FreeTopFrame();
     if (!frames.empty()) {
         frames.pop_back();
     }
@@ -899,18 +933,31 @@ std::vector<DBHandle> SubComponents(DBHandle component) {
     return out;
 }
 
-int InquireSubTree(DBHandle component, int id) {
+// The sub-component whose notification failed first, depth first; the null handle when none did.
+DBHandle FailedInquireNotify(DBHandle component, int id) {
     for (DBHandle part : SubComponents(component)) {
         if (!_ui_krn_has_attr(part, id)) {
             continue;
         }
-        if (_ui_krn_inquire_notify(part, id) == -1 || InquireSubTree(part, id) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire: %s, for sub-component: %s",
-                          "_ui_krn_vinquire_sub_components", Name(part, id), Path(part));
-            return -1;
+        if (_ui_krn_inquire_notify(part, id) == -1) {
+            return part;
+        }
+        if (const DBHandle failed = FailedInquireNotify(part, id); failed != DB_NULL_HANDLE) {
+            return failed;
         }
     }
-    return 0;
+    return DB_NULL_HANDLE;
+}
+
+// The walk reports its failure once, naming the sub-component that failed.
+int InquireSubTree(DBHandle component, int id) {
+    const DBHandle failed = FailedInquireNotify(component, id);
+    if (failed == DB_NULL_HANDLE) {
+        return 0;
+    }
+    _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire: %s, for sub-component: %s",
+                  "_ui_krn_vinquire_sub_components", Name(failed, id), Path(failed));
+    return -1;
 }
 
 int ModifySubTree(DBHandle component, int id, intptr_t value, int count) {

@@ -6,6 +6,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/attr_items.h"
+#include "ui/kernel/genclass.h"
 #include "ui/kernel/grid.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
@@ -326,6 +327,19 @@ int _ui_krn_inquire_class_default(int class_index, int id, void* out) {
         return -1;
     }
     const int type = TypeOf(id);
+    if (id == uiattr::kAccelerator && _ui_krn_has_attr(class_key, id)) {
+        // The stored text may be stale: the key code is what the class holds.
+        char16_t* text = nullptr;
+        if (ui_krn_accelerator_text(class_key, id, &text) != 0) {
+            return -1;
+        }
+        if (out != nullptr) {
+            *static_cast<char16_t**>(out) = text;
+        } else {
+            freemem(text);
+        }
+        return 1;
+    }
     if (_ui_krn_has_attr(class_key, id)) {
         // Eight bytes hold any plain value, a double included.
         intptr_t scratch = 0;

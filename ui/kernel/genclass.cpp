@@ -656,9 +656,11 @@ int FontInfo(DBHandle component, int attribute, void* value, int* result) {
     return 1;
 }
 
+} // namespace
+
 // The text of the key code an accelerator attribute stands for; the Mac form always in the alternate
 // notation, the other one on a display that uses it.
-int AcceleratorText(DBHandle component, int attribute, void* value) {
+int ui_krn_accelerator_text(DBHandle component, int attribute, void* value) {
     const bool mac = attribute == uiattr::kMacAccelerator;
     const int code = mac ? uiattr::kMacAcceleratorCode : uiattr::kAcceleratorCode;
     const uint32_t key =
@@ -667,6 +669,8 @@ int AcceleratorText(DBHandle component, int attribute, void* value) {
     *static_cast<char16_t**>(value) = ct_wcsdup(_ui_key_to_text(key, 0, alternate));
     return *static_cast<char16_t**>(value) != nullptr ? 0 : -1;
 }
+
+namespace {
 
 // Step 2: 1 when the attribute is computed (its answer in *result), 0 when the stored value answers.
 int Computed(DBHandle component, int attribute, void* value, int* count, int* result) {
@@ -714,7 +718,7 @@ int Computed(DBHandle component, int attribute, void* value, int* count, int* re
         return 1;
     case uiattr::kAccelerator:
     case uiattr::kMacAccelerator:
-        *result = AcceleratorText(component, attribute, value);
+        *result = ui_krn_accelerator_text(component, attribute, value);
         return 1;
     case uiattr::k_ClassName:
         *result = AnswerText(value, _ui_krn_get_type_name(component));

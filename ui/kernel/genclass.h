@@ -69,6 +69,9 @@ int _ui_krn_hidden_child_name(DBHandle component);
 // The value at the position among the component's values, with its id; the null handle past the last.
 DBHandle _ui_krn_attr_by_index(DBHandle component, int position, int* attribute);
 void _ui_krn_free_block(void* block);
+// The display text of the key code that Accelerator or MacAccelerator of the key stands for, a new copy
+// in *value: 0, or -1 when none could be made.
+int ui_krn_accelerator_text(DBHandle key, int attribute, void* value);
 void _ui_krn_free_and_clear(void** block);
 // The next key under the instance root after the position (null: the first) whose class is a container.
 DBHandle _ui_krn_next_dialog(DBHandle position);

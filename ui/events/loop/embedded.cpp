@@ -1,6 +1,8 @@
 // Embedded mode: a host's own message loop drives the toolkit. A thread CBT hook subclasses every
 // window the toolkit's module makes with a routing procedure that takes each message through the
 // toolkit's one-message processing; the host's step function stands in for the toolkit's wait.
+#include "basictk/baselib/win_wrappers.h"
+#include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/run_mode.h"
 #include "platform/win/hooks.h"
 #include "platform/win/messages.h"
@@ -10,6 +12,9 @@
 #include "ui/events/loop/native_events.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/native.h"
+
+#include <algorithm>
+#include <string>
 
 namespace win = plat::win;
 
@@ -98,9 +103,11 @@ extern "C" int _uint_event_init(void* host_step, int exit_message, char** comman
     }
     embedded.host_step = reinterpret_cast<ui_host_step_fn>(host_step);
     embedded.exit_message = exit_message;
-    // The toolkit keeps no copy of the process's command line here; the host has its own.
+    // The host receives the command line as narrow text, without carriage returns; the copy is its own.
     if (command_line != nullptr) {
-        *command_line = nullptr;
+        std::string line = btk::win::GetCommandLine();
+        line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+        *command_line = ct_strdup(line.c_str());
     }
     return 0;
 }

@@ -73,15 +73,11 @@ int MinusOneWatch(ui_watch_record*, int) {
     return -1;
 }
 
-int NoDisplayFlush() {
-    _ui_process_pending_raise();
-    return 0;
-}
 
 // Start-up never calls the init slot, so the toolkit runs stand-alone; an application that runs it
 // inside a host's message loop calls the native one (embedded mode).
 const EventDriver kDrivers[] = {
-    {nullptr, nullptr, Zero, ZeroDevice, NoDisplayFlush, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, Zero, ZeroDevice, _uisg_flush, nullptr, nullptr, nullptr},
     {MinusOne, MinusOneStep, Zero, MinusOneDevice, Zero, MinusOneWatch, nullptr, nullptr},
     {_uint_wake_event_loop, _uint_process_next_event, _uint_events_pending, _uint_set_working_device,
      _uint_flush_events, _uint_watch_handle, _uint_event_init, _uint_exit_event_loop},
@@ -150,6 +146,12 @@ const std::vector<unsigned long>& TracedMessages() {
 }
 
 } // namespace
+
+extern "C" int _uisg_flush(void) {
+    _ui_redraw_list_flush_all();
+    _ui_process_pending_raise();
+    return 0;
+}
 
 extern "C" void _ui_process_pending_raise(void) {
     // The word holds 0 when nothing waits; key 0 is the store's root, never a dialog.

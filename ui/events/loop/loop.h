@@ -75,6 +75,8 @@ DBHandle _uint_working_device(void);
 void _uint_clear_working_device(void);
 // Applies the pending raise: the device stored in the kernel's swap word and its blocking dialog.
 void _ui_process_pending_raise(void);
+// The no-display driver's flush slot: the redraw list, then the pending raise. 0.
+int _uisg_flush(void);
 // Drains external messages while input is held back (trail playback, flushes).
 void _uint_process_external_msgs(const plat::win::Msg* first, int blocking);
 // The application's hooks bound by name; 0 when none is bound.

@@ -7,6 +7,7 @@
 #include "platform/win/user.h"
 #include "ui/events/loop/native_events.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail_files.h"
 #include "ui/events/trail/playback.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
@@ -54,6 +55,8 @@ win::Msg NullMessage() {
 // Waits for the next message; the watched handles' callbacks run while it waits. 1 for a message, 0
 // for WM_QUIT, a time-out or a failure.
 int PeekMsg(win::Msg* message, win::Uint remove, win::Dword timeout, win::Dword wake_flags) {
+    // Waiting for the user: the toolkit is ready.
+    _ui_trace_activity(UI_ACTIVITY_READY, nullptr);
     int result = 0;
     if (watched.empty()) {
         result = timeout == win::INFINITE ? win::GetMessageW(message, nullptr, 0, 0)

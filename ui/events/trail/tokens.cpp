@@ -77,7 +77,8 @@ std::u16string WidenForToken(std::string_view bytes, bool& invalid) {
     return front;
 }
 
-// The number at the cursor through the C conversion; false when none stands there.
+// The number at the cursor through the C conversion; false at the end of the text or for an integer
+// outside 32 bits.
 template <typename T> bool ReadNumber(const char16_t*& at, T* out, bool integer) {
     SkipBlanks(at);
     if (*at == 0) {
@@ -103,8 +104,9 @@ template <typename T> bool ReadNumber(const char16_t*& at, T* out, bool integer)
     } else {
         *out = T(std::strtod(digits.c_str(), &end));
     }
+    // A text that is no number reads as 0; the token is passed over all the same.
     if (end == digits.c_str()) {
-        return false;
+        *out = 0;
     }
     while (*at != 0 && !IsBlank(*at)) {
         ++at;

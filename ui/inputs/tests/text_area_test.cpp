@@ -1599,11 +1599,12 @@ TEST(TextAreaChangeLists, TheReaderNamesWhatFailed) {
         {u"0", 0, 0, "", 0},
         {u"-4 1 2 3", 0, 0, "", 0},
         {u"", -1, 0, "%s: Failed to read item count", 0},
-        {u"x", -1, 0, "%s: Failed to read item count", 0},
+        // A word that is no number counts as 0.
+        {u"x", 0, 0, "", 0},
         {u"1 0 2", -1, 0, "%s: Failed to read item %d insertpt", 0},
         {u"2 0 2 1 `xy` 5", -1, 1, "%s: Failed to read item %d sel_end", 1},
         {u"1 0 2 1", -1, 0, "%s: Failed to read item %d text", 0},
-        {u"1 z", -1, 0, "%s: Failed to read item %d sel_start", 0},
+        {u"1 z", -1, 0, "%s: Failed to read item %d sel_end", 0},
     };
     for (const Case& c : cases) {
         std::vector<textarea_change_item> items;

@@ -1,5 +1,7 @@
 // Modify, inquire and free lists on a test class whose methods count their calls.
 #include "ui/kernel/attr_access.h"
+#include "ui/events/ghost.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/tests/kernel_fixture.h"
@@ -433,6 +435,111 @@ TEST_F(AttributeAccess, ClassDefaultsAreCopiesOrNeutralValues) {
     EXPECT_EQ(_ui_krn_inquire_class_default(counter_class, uiattr::k_LabelMsgID, nullptr), -1);
     EXPECT_EQ(_ui_krn_inquire_class_default(counter_class, uiattr::kRows, nullptr), -1);
     EXPECT_EQ(_ui_krn_inquire_class_default(200, uiattr::k_X, nullptr), -1);
+}
+
+// A part whose inquire notification fails; the parts above it pass theirs on.
+int FailingNotify(DBHandle, int) {
+    return -1;
+}
+
+int FailingPartSetup(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+    methods->inquire_notify = FailingNotify;
+    return 0;
+}
+
+// A failure deep in the sub-components is reported once, naming the part that failed, and the inquire
+// fails without the class being asked.
+TEST_F(AttributeAccess, ANestedSubComponentFailureIsReportedOnce) {
+    const int failing_class = _ui_krn_class_count();
+    ASSERT_EQ(_ui_krn_add_class(_ui_krn_class_root(), "FailingPart", failing_class, FailingPartSetup), 0);
+    const DBHandle middle = db_add_key_by_handle(counter_, "middle", DB_DIRECT_KEY);
+    const DBHandle deep = db_add_key_by_handle(middle, "deep", DB_DIRECT_KEY);
+    ASSERT_EQ(_ui_attr_modify(middle, uiattr::k_ClassId, _ui_krn_get_class_id(counter_), 0), 0);
+    ASSERT_EQ(_ui_attr_modify(deep, uiattr::k_ClassId, failing_class, 0), 0);
+    for (DBHandle part : {middle, deep}) {
+        ASSERT_EQ(_ui_attr_modify(part, uiattr::kHelpTimer, 1, 0), 0);
+    }
+    const int32_t middle_parts[] = {int32_t(middle)};
+    const int32_t deep_parts[] = {int32_t(deep)};
+    ASSERT_EQ(_ui_attr_modify(counter_, uiattr::k_SubComponents, intptr_t(middle_parts), 1), 0);
+    ASSERT_EQ(_ui_attr_modify(middle, uiattr::k_SubComponents, intptr_t(deep_parts), 1), 0);
+
+    int32_t timer = 0;
+    const std::string errors =
+        Errors([&] { EXPECT_EQ(_ui_krn_inquire(counter_, uiattr::kHelpTimer, &timer, 0), -1); });
+    const std::string report = "_ui_krn_vinquire_sub_components - failed to inquire: HelpTimer, for sub-component: ";
+    const size_t first = errors.find(report);
+    ASSERT_NE(first, std::string::npos) << errors;
+    EXPECT_EQ(errors.find(report, first + 1), std::string::npos) << errors;
+    EXPECT_EQ(errors.compare(first + report.size(), std::strlen("deep"), "deep"), 0) << errors;
+    EXPECT_NE(errors.find("for sub-components of component: counter@dlg"), std::string::npos) << errors;
+    EXPECT_EQ(timer, 0);
+}
+
+// What a recording ghost session is told of a modify: the component named at that time.
+std::vector<std::string> ghost_names;
+int ghost_records = 0;
+
+int RecordModifiedName(int kind, va_list* arguments) {
+    if (kind == 9) {
+        ++ghost_records;
+        const DBHandle component = va_arg(*arguments, DBHandle);
+        const char* name = db_key_name(component);
+        ghost_names.push_back(name != nullptr ? std::string(name) + "@" + db_key_name(db_parent_key(component))
+                                              : "");
+    }
+    return 0;
+}
+
+int Recording() {
+    return 1;
+}
+
+// A new file name that replaces its component, as loading another resource does.
+int ReplacingModify(DBHandle component, int attribute, intptr_t value, int count) {
+    ++modify_calls;
+    if (attribute == uiattr::kFileName) {
+        db_del_key(component);
+        return 0;
+    }
+    return _ui_attr_modify(component, attribute, value, count);
+}
+
+// A recorded modify names the component, or the copy of it when the modify replaced it; the copy goes
+// once the record is made; a value already held is neither applied nor recorded.
+TEST_F(AttributeAccess, GhostRecordsNameAReplacedComponentByItsCopy) {
+    static const ui_ghost_hooks kHooks = {RecordModifiedName, nullptr, nullptr, Recording, nullptr, nullptr};
+    ghost_names.clear();
+    ghost_records = 0;
+    _ui_ghost_set_hooks(&kHooks);
+    const DBHandle root = db_key_by_name("/");
+    const std::string root_name = db_key_name(root) != nullptr ? db_key_name(root) : "";
+    EXPECT_EQ(_ui_krn_attr_modify(counter_, uiattr::kHelpTimer, 5, 0, ReplacingModify, 1), 0);
+    EXPECT_EQ(ghost_records, 0);
+    EXPECT_EQ(_ui_krn_attr_modify(counter_, uiattr::kHelpTimer, 6, 0, ReplacingModify, 1), 0);
+    EXPECT_EQ(_ui_krn_attr_modify(counter_, uiattr::kFileName, intptr_t("other.res"), 0, ReplacingModify, 1),
+              0);
+    _ui_ghost_set_hooks(nullptr);
+    EXPECT_FALSE(db_key_is_valid(counter_));
+    const std::vector<std::string> expected = {"counter@dlg", "counter@" + root_name};
+    EXPECT_EQ(ghost_names, expected);
+    EXPECT_EQ(db_key_by_name("/counter"), DB_NULL_HANDLE);
+}
+
+// An Accelerator default answers the text of the class's key code, not a text stored beside it.
+TEST_F(AttributeAccess, AnAcceleratorDefaultIsTheTextOfTheKeyCode) {
+    const int counter_class = _ui_krn_get_class_id(counter_);
+    const DBHandle class_key = _ui_krn_get_class_by_id(counter_class);
+    const uint32_t code = uint32_t('K') | 0x20000;
+    ASSERT_EQ(_ui_attr_modify(class_key, uiattr::kAcceleratorCode, intptr_t(code), 0), 0);
+    ASSERT_EQ(_ui_attr_modify(class_key, uiattr::kAccelerator, intptr_t(u"stale"), 0), 0);
+    char16_t* text = nullptr;
+    EXPECT_EQ(_ui_krn_inquire_class_default(counter_class, uiattr::kAccelerator, &text), 1);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string(text), std::u16string(_ui_key_to_text(code, 0, 0)));
+    EXPECT_NE(std::u16string(text), u"stale");
+    freemem(text);
+    EXPECT_EQ(_ui_krn_inquire_class_default(counter_class, uiattr::kAccelerator, nullptr), 1);
 }
 
 } // namespace

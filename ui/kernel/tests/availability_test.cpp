@@ -5,6 +5,8 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/availability.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus_search.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,8 +40,14 @@ int ComponentSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods*
     return Shown(key);
 }
 
+// Buttons given the focus by the class's method.
+std::vector<DBHandle> focus_set_on;
+
 int ButtonSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* k, ui_inst_methods* methods) {
-    methods->set_focus = [](DBHandle) { return 0; };
+    methods->set_focus = [](DBHandle button) {
+        focus_set_on.push_back(button);
+        return 0;
+    };
     return ComponentSetup(key, c, k, methods) != 0 ||
                    _ui_attr_modify(key, uiattr::kAlwaysAvailable, 0, 0) != 0
                ? -1
@@ -179,6 +188,56 @@ TEST_F(AvailabilityTest, ActionsForComponentsInHiddenAncestorsAreIgnored) {
     };
     EXPECT_FALSE(ignored(shown));
     EXPECT_TRUE(ignored(inside));
+}
+
+int activations = 0;
+
+void CountActivation(void*, void*) {
+    ++activations;
+}
+
+// A queued action of a component whose dialog is blocked is dropped when it comes to run: its callback
+// does not run, and the reason is logged.
+TEST_F(AvailabilityTest, QueuedActionsOfABlockedDialogAreDropped) {
+    const DBHandle shown = Placed(dialog_, "pressed", UI_CLASS_PUSH_BUTTON);
+    ASSERT_EQ(_ui_krn_add_action(shown, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(CountActivation), nullptr,
+                                 nullptr),
+              0);
+    struct Case {
+        int blocking_level;
+        int runs;
+    } const cases[] = {{0, 1}, {1, 0}};
+    constexpr int kModeless = 1;
+    ASSERT_EQ(_ui_attr_modify(dialog_, uiattr::kDialogStyle, kModeless, 0), 0);
+    for (const Case& c : cases) {
+        activations = 0;
+        ASSERT_EQ(_ui_attr_modify(dialog_, uiattr::k_BlockingLevel, c.blocking_level, 0), 0);
+        const std::string log = kernel_test::Errors([&] {
+            EXPECT_EQ(_ui_krn_push_action(shown, UI_ACTIVATE_ACTION, 1, 0), 0);
+            while (_ui_krn_actions_pending() > 0) {
+                _ui_krn_process_queued_action();
+            }
+        });
+        EXPECT_EQ(activations, c.runs) << c.blocking_level;
+        EXPECT_EQ(log.find("process_dialog_action - component: ignoring action 4 for blocked component: pressed") !=
+                      std::string::npos,
+                  c.runs == 0)
+            << log;
+    }
+}
+
+// A focus change put off while the dialog was busy takes effect once the next action has run.
+TEST_F(AvailabilityTest, ADeferredFocusTakesEffectAfterTheNextAction) {
+    const DBHandle shown = Placed(dialog_, "shown", UI_CLASS_LABEL);
+    const DBHandle button = Placed(dialog_, "button", UI_CLASS_PUSH_BUTTON);
+    ASSERT_EQ(_ui_krn_is_focusable(button), 1);
+    focus_set_on.clear();
+    int old_flag = 0;
+    _ui_swap_deferred_focus(button, 0, &old_flag);
+    EXPECT_TRUE(focus_set_on.empty());
+    EXPECT_EQ(_ui_krn_process_action(shown, UI_ACTIVATE_ACTION), 1);
+    EXPECT_EQ(focus_set_on, std::vector<DBHandle>{button});
+    EXPECT_EQ(_ui_swap_deferred_focus(DB_NULL_HANDLE, 0, &old_flag), DB_NULL_HANDLE);
 }
 
 TEST_F(AvailabilityTest, FocusOrderPassesOverHiddenUnfocusableAndOtherRecords) {

@@ -184,8 +184,8 @@ TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
         {UI_DRAG_OVER_ACTION, lines[4], 0, nullptr},
         {UI_DRAG_OVER_ACTION, " 4 100 200 1 0 `zz`", -1, nullptr},
         {UI_DRAG_OVER_ACTION, " `a`", -1, nullptr},
-        // A pointer move without numbers.
-        {UI_MOVE_ACTION, " `a`", -1, nullptr},
+        // A pointer move without numbers (a word reads as 0, but nothing at all does not read).
+        {UI_MOVE_ACTION, " ", -1, nullptr},
         // A drag from an unknown node or none; a link line cut short or naming an unknown node.
         {UI_DRAG_ACTION, " `zz`", -1, nullptr},
         {UI_DRAG_ACTION, "", -1, nullptr},

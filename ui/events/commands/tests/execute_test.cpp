@@ -383,7 +383,9 @@ TEST_F(Linked, CommandLinesPlayByNameAndContext) {
         {"~ Command `bold@nowhere` 0", 2, 1, "Invalid trail file command action, 'bold@nowhere'"},
         {"~ Command `nothing` 0", 2, 1, "Invalid trail file command action, 'nothing'"},
         {"~ Commands `bold` 0", 2, 1, "Invalid trail file command action type 'Commands'"},
-        {"~ Command `bold` x", 2, 1, "Invalid trail file data for command 'bold'"},
+        {"~ Command `bold` 99999999999", 2, 1, "Invalid trail file data for command 'bold'"},
+        // A word that is no number reads as 0.
+        {"~ Command `bold` x", 0, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -304,7 +304,8 @@ TEST(GhostLines, DeviceAndModifyValuesAreReadBack) {
         {u"`login` `ok` `Mapped` 43 \\\n 1", true, 1},
         {u"`login` `ok` `Mapped` 43 \\\r\n 0", true, 0},
         {u"`login` `ok` `Mapped` 43", false, 0},
-        {u"`login` `ok` `Mapped` 43 \\\n `text`", false, 0},
+        // A word that is no number reads as 0.
+        {u"`login` `ok` `Mapped` 43 \\\n `text`", true, 0},
         {u"`login` `` `Mapped` 43 1", false, 0},
         {u"`login` `ok` `Mapped` 0 1", false, 0},
         {u"`login` `ok` `Mapped` 776 1", false, 0},

@@ -3,6 +3,8 @@
 #include "ui/events/loop/loop.h"
 #include "ui/events/loop/native_events.h"
 
+#include "basictk/baselib/win_wrappers.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/messages.h"
 #include "platform/win/user.h"
 #include "platform/win/user_more.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,7 +53,13 @@ TEST(EmbeddedMode, TheToolkitsWindowsAreRoutedAndTheHostStepsTheLoop) {
     ASSERT_NE(win::RegisterClassExW(&window_class), 0);
     char* command_line = reinterpret_cast<char*>(1);
     ASSERT_EQ(_uint_event_init(reinterpret_cast<void*>(HostStep), 0, &command_line), 0);
-    EXPECT_EQ(command_line, nullptr);
+    // The host gets the program's command line, a copy of its own.
+    ASSERT_NE(command_line, nullptr);
+    const std::string line = command_line;
+    EXPECT_EQ(line, btk::win::GetCommandLine());
+    EXPECT_NE(line.find("ui_events_embedded_test"), std::string::npos) << line;
+    EXPECT_EQ(line.find('\r'), std::string::npos);
+    freemem(command_line);
 
     const win::Hwnd ours = MakeWindow(_uint_instance());
     ASSERT_NE(ours, nullptr);

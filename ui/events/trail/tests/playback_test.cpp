@@ -215,7 +215,7 @@ TEST_F(Trails, BadLinesAreReportedAndMarkTheRunFailed) {
 TEST_F(Trails, AFailingReaderWithTheFilterAnsweringZeroGoesOutOfSync) {
     ui_trail_set_error_filter([] { return 0; });
     EXPECT_EQ(PlayAll(WriteTrail("filter_trail.txt",
-                                 kHeader + "~ Activate `login` `remember` x\n~ Activate `login` `ok`\n")),
+                                 kHeader + "~ Activate `login` `remember` 99999999999\n~ Activate `login` `ok`\n")),
               1);
     ui_trail_set_error_filter(nullptr);
     EXPECT_EQ(activations, 0);

@@ -235,7 +235,8 @@ TEST_F(SharedRows, AnOptionSelectionIsAChangedText) {
     EXPECT_STREQ(names[0], "b");
     EXPECT_EQ(_ui_attr_retrieve_int(menu, a::k_TextChanged), 1);
     ASSERT_EQ(_ui_attr_modify(menu, a::k_TextChanged, 0, 0), 0);
-    Captured([&] { EXPECT_EQ(_ui_trl_get_option_select(menu, UI_SELECT_ACTION, u"`b`"), -1); });
+    // A line that ends before its count does not read.
+    Captured([&] { EXPECT_EQ(_ui_trl_get_option_select(menu, UI_SELECT_ACTION, u" "), -1); });
     EXPECT_EQ(_ui_attr_retrieve_int(menu, a::k_TextChanged), 0) << "a line that does not read changes nothing";
     ui_testing::destroy_device("sropt");
 }

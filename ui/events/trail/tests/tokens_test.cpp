@@ -116,13 +116,24 @@ TEST(TrailTokens, LinesConvertAsTheGeneralConversionsConvertThem) {
 }
 
 TEST(TrailTokens, Numbers) {
-    const char16_t* at = u" 42  -7 x";
+    const char16_t* at = u" 42  -7 x 9";
     int32_t value = 0;
     EXPECT_EQ(_ui_parser_read_int(&at, &value), 1);
     EXPECT_EQ(value, 42);
     EXPECT_EQ(_ui_parser_read_int(&at, &value), 1);
     EXPECT_EQ(value, -7);
+    // A word that is no number reads as 0 and is passed over; only the end of the text fails.
+    EXPECT_EQ(_ui_parser_read_int(&at, &value), 1);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(_ui_parser_read_int(&at, &value), 1);
+    EXPECT_EQ(value, 9);
     EXPECT_EQ(_ui_parser_read_int(&at, &value), -1);
+    double number = 5;
+    at = u" none 2.5";
+    EXPECT_EQ(_ui_parser_read_double(&at, &number), 1);
+    EXPECT_EQ(number, 0.0);
+    EXPECT_EQ(_ui_parser_read_double(&at, &number), 1);
+    EXPECT_EQ(number, 2.5);
     EXPECT_EQ(_ui_parser_write_int(5), u" 5");
     const double d = 1.5;
     EXPECT_EQ(_ui_parser_write_double(&d), u" 1.500000");

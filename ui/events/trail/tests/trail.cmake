@@ -6,6 +6,9 @@ ulmar_test(NAME ui_trail_timing_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/timing_te
   ENV UI_TRAIL_TIMING=yes)
 ulmar_test(NAME ui_trail_activity_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/activity_test.cpp
   LIBS ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. UI_TRAIL_ACTIVITY=Mouse OWN_PROGRAM)
+# The switch is read once per program: actions have a program of their own.
+ulmar_test(NAME ui_trail_activity_actions_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/activity_test.cpp
+  LIBS ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. UI_TRAIL_ACTIVITY=Action OWN_PROGRAM)
 ulmar_test(NAME ui_trail_tutorial_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tutorial_test.cpp
   LIBS ui_commands ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. UI_TRAIL_TUTORIAL=1 OWN_PROGRAM)
 ulmar_test(NAME ui_trail_drop_values_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/drop_values_test.cpp
