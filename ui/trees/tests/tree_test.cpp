@@ -344,6 +344,33 @@ TEST_F(TreeTest, WithoutADisplayEveryGraphOperationButCreateAndDestroyAnswersOne
     EXPECT_NE(window, nullptr);
 }
 
+// Without a display the Tree holds an empty parts record from its realization on: it counts as
+// realized, and resizing it does not realize it again (the indent notice comes once); unrealized, it
+// is realized again at the next resize.
+TEST_F(TreeTest, WithoutADisplayTheTreeIsRealizedOnce) {
+    TreeData* data = nullptr;
+    const std::string made = Messages([&] { data = Make(" (t.TreeChildIndent -5)"); });
+    ASSERT_NE(data, nullptr);
+    EXPECT_NE(made.find("Illegal ChildIndent value -5"), std::string::npos) << made;
+    EXPECT_EQ(_ui_krn_is_realized(tree_), 1);
+    const auto resize = [&] {
+        return Messages([&] {
+            EXPECT_EQ(_ui_krn_resize(tree_, 0, 0, 120, 80), 0);
+            EXPECT_EQ(_ui_krn_resize(tree_, 0, 0, 140, 90), 0);
+        });
+    };
+    const std::string resized = resize();
+    EXPECT_EQ(resized.find("Illegal ChildIndent"), std::string::npos) << resized;
+    EXPECT_EQ(_ui_krn_is_realized(tree_), 1);
+    ASSERT_EQ(_ui_krn_unrealize(tree_), 0);
+    EXPECT_EQ(_ui_krn_is_realized(tree_), 0);
+    const std::string again = resize();
+    EXPECT_EQ(_ui_krn_is_realized(tree_), 1);
+    const size_t first = again.find("Illegal ChildIndent");
+    EXPECT_NE(first, std::string::npos) << "realized again once";
+    EXPECT_EQ(again.find("Illegal ChildIndent", first + 1), std::string::npos) << again;
+}
+
 TEST_F(TreeTest, ColumnsKeepTheirOrderAndWidths) {
     TreeData* data = Make();
     for (const char* name : {"A", "B", "C"}) {
