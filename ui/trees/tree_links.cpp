@@ -1,6 +1,7 @@
 // The Tree's link styles (plain, box, arrow and the dotted style with expander boxes), the expander
 // hit test, the node under a point and the last visible node.
 #include "ui/kernel/msg/msg.h"
+#include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
 
 #include <algorithm>
@@ -212,7 +213,9 @@ uiGraphNode* _ui_tree_node_at(uiGraphTop* g, int x, int y) {
         if (y < n->y || y >= n->y + n->height) {
             return false;
         }
-        return g->expander_at == nullptr || g->expander_at(g, x, y) == nullptr;
+        // Only a row whose background is its own style's row part takes the whole row.
+        return (g->expander_at == nullptr || g->expander_at(g, x, y) == nullptr) &&
+               graph_style_has_row_background(n->detail()->extra().style_id);
     });
 }
 

@@ -707,6 +707,34 @@ TEST_F(TreeOpsTest, AStyleWithItsOwnRowPartGivesTheNodeItsOwnBackground) {
     EXPECT_FALSE(own_background("plain")) << "and cleared by the next";
 }
 
+// Beside its label a row is hit only when the node's own style gives the row its background: a row
+// coloured by RowModify alone, or one whose style has no row part, is not hit there.
+TEST_F(TreeOpsTest, BesideItsLabelARowIsHitOnlyThroughItsOwnRowStyle) {
+    TreeData* data = Make();
+    ASSERT_EQ(Insert("r"), 0);
+    const std::string row_style = ::testing::TempDir() + "tree_row_hit_style";
+    std::ofstream(row_style + ".sdf", std::ios::binary) << "Name = Tree row hit\n[TreeRow]\nBackgroundColor = 1\n";
+    ASSERT_GT(_ui_style_load(row_style.c_str(), 0, 0, nullptr), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kInsertItem, "", "rowed", k_ParentName, "r", kStyle, row_style.c_str(), 0),
+              0);
+    ASSERT_EQ(Insert("coloured", "r"), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kRowModify, "coloured", kBackgroundColor, 4, 0), 0);
+    ASSERT_EQ(Insert("plain", "r"), 0);
+    _ui_tree_expand_node(data, data->root, 0);
+    struct Case {
+        const char* name;
+        bool own_background, hit;
+    } const cases[] = {{"rowed", true, true}, {"coloured", true, false}, {"plain", false, false}};
+    for (const Case& c : cases) {
+        const uiGraphNode* n = Node(c.name);
+        ASSERT_NE(n->y, -1) << c.name;
+        EXPECT_EQ((n->flags & kNodeOwnBackground) != 0, c.own_background) << c.name;
+        const int y = n->y + n->height / 2;
+        EXPECT_EQ(_ui_tree_node_at(data->graph, n->x + n->width + 20, y) == n, c.hit) << c.name;
+        EXPECT_EQ(_ui_tree_node_at(data->graph, n->x + 1, y), n) << c.name << " on its label";
+    }
+}
+
 // A node type's prefix and append text join an HTML label as rich text: the component's symbol tokens
 // in them become pictures, behind the label's marker whatever its case.
 TEST_F(TreeOpsTest, TypeTextsOfAnHtmlLabelShowTheTreesSymbols) {
@@ -1216,6 +1244,64 @@ TEST_F(TreeColumnsTest, InsertingKeepsTheGivenOrder) {
     const char* taken[] = {"N", "A"};
     Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kInsertColumns, "", 2, taken, 0), -1); });
     EXPECT_EQ(Column("N"), nullptr);
+}
+
+// A one-value attribute goes to a single inserted column only: two columns keep ResizableCols.
+TEST_F(TreeColumnsTest, OneValueAttributesGoToASingleInsertedColumnOnly) {
+    Columns();
+    const char* two[] = {"P", "Q"};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kInsertColumns, "A", 2, two, kResizeable, 0, kLabel, u"L", 0), 0);
+    const char* one[] = {"R"};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kInsertColumns, "A", 1, one, kResizeable, 0, kLabel, u"L", 0), 0);
+    struct Case {
+        const char* name;
+        bool resizable;
+        const char16_t* title;
+    } const cases[] = {{"P", true, u""}, {"Q", true, u""}, {"R", false, u"L"}};
+    for (const Case& c : cases) {
+        const TreeColumn* column = Column(c.name);
+        ASSERT_NE(column, nullptr) << c.name;
+        EXPECT_EQ((column->flags & kColumnResizable) != 0, c.resizable) << c.name;
+        EXPECT_EQ(std::u16string(column->title != nullptr ? column->title : u""), c.title) << c.name;
+    }
+}
+
+// ColumnModify renames and selects as it reads the pairs: a later refusal leaves the new name and
+// applies none of the collected changes; a refused selection stops the walk.
+TEST_F(TreeColumnsTest, ModifyRenamesAtOnceAndAppliesTheRestOnlyWhenAllIsRead) {
+    Columns("\"A\" \"B\"");
+    Messages([&] {
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", k_Name, "N", kLabel, u"New", kCursor, "x", 0),
+                  -1);
+    });
+    ASSERT_NE(Column("N"), nullptr) << "renamed at once";
+    EXPECT_EQ(Column("A"), nullptr);
+    EXPECT_EQ(std::u16string(Column("N")->title != nullptr ? Column("N")->title : u""), u"") << "the title waits";
+    _ui_attr_modify(tree_, kColumnSelectionPolicy, 2, 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "B", k_Selected, 1, 0), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "B", k_Selected, 0, kLabel, u"Bee", 0), -1);
+    EXPECT_EQ(std::u16string(Column("B")->title != nullptr ? Column("B")->title : u""), u"");
+}
+
+// A column's child menu that has gone since it was named answers an empty name, and stays forgotten.
+TEST_F(TreeColumnsTest, AGoneChildMenuAnswersEmpty) {
+    Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")",
+         " (MenuPane cm (Components (PushButton a)) (Resources))");
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", k_ChildMenu, "cm", 0), 0);
+    char* menu = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnInquire, "A", k_ChildMenu, &menu, 0), 0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_STREQ(menu, "cm");
+    std::free(menu);
+    ASSERT_EQ(_ui_krn_delete_component(ui_testing::component(device_, device_), "cm"), 0);
+    for (int i = 0; i < 2; ++i) {
+        menu = nullptr;
+        ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnInquire, "A", k_ChildMenu, &menu, 0), 0);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_STREQ(menu, "") << i;
+        std::free(menu);
+    }
+    EXPECT_EQ(Column("A")->child_menu, nullptr);
 }
 
 TEST_F(TreeColumnsTest, MovingAndDeletingByNameAndIndex) {
