@@ -1087,6 +1087,32 @@ TEST_F(TreeTest, Style95VerticalLinesStartAtTheParentOrBelowTheSibling) {
     data->root = nullptr;
 }
 
+// A style-95 link above the window still goes to the window while a corner of its child's expander
+// box comes within 3 pixels of it; when the box too lies further up, nothing is drawn.
+TEST_F(TreeTest, Style95LinksCountTheChildsExpanderBoxAsShown) {
+    TreeData* data = Style95Family();
+    uiGraphTop* g = data->graph;
+    g->window_height = 400;
+    UiGraphSysdepOps recording = *ui_graph_sysdep_level(0);
+    recording.erase_link_as_line = RecordStroke;
+    ui_graph_set_sysdep(&recording);
+    uiGraphNode* b = _ui_graph_find_node(g, "b");
+    const int mid = b->y + b->height / 2;
+    struct Case {
+        int middle_in_window; // the child's middle, in window coordinates
+        size_t strokes;
+    } const cases[] = {{-5, 2}, {-7, 2}, {-8, 0}, {-20, 0}};
+    for (const Case& c : cases) {
+        g->y_offset = mid - c.middle_in_window;
+        strokes.clear();
+        _ui_tree_95link_redraw(g, _ui_graph_parent_link(b), 1);
+        EXPECT_EQ(strokes.size(), c.strokes) << c.middle_in_window;
+    }
+    g->y_offset = 0;
+    ui_graph_set_sysdep(nullptr);
+    data->root = nullptr;
+}
+
 TEST_F(TreeTest, VerticalBarValueZeroShowsTheBottom) {
     TreeData* data = Make();
     uiGraphTop* g = data->graph;
