@@ -1406,6 +1406,7 @@ TEST_F(TreeColumnsTest, HeaderClicksUnderEachPolicy) {
         {4, {{1, 0}, {3, kRange}, {2, kRange}}, {1, 2}},
         {2, {{2, 0}, {2, 0}}, {2}},
         {3, {{1, 0}, {3, 0}, {1, 0}}, {3}},
+        {3, {{1, 0}, {3, 0}, {2, 4 << 24}}, {2}}, // any modifier: as policy 4, a plain click there
     };
     for (const Case& c : cases) {
         _ui_attr_modify(tree_, kColumnSelectionPolicy, c.policy, 0);
@@ -1415,6 +1416,16 @@ TEST_F(TreeColumnsTest, HeaderClicksUnderEachPolicy) {
         }
         EXPECT_EQ(tree_selected_columns(tree_), c.selected) << "policy " << c.policy;
     }
+    // The selection a range starts from is kept where the Tree keeps it, until a click without range.
+    _ui_attr_modify(tree_, kColumnSelectionPolicy, 4, 0);
+    tree_store_selected_columns(tree_, {});
+    tree_column_select(tree_, 1, 0);
+    tree_column_select(tree_, 3, kRange);
+    const int32_t* saved = nullptr;
+    ASSERT_EQ(_ui_attr_retrieve(tree_, k_InitSelectedColumns, &saved), 1);
+    EXPECT_EQ(saved[0], 1);
+    tree_column_select(tree_, 2, 0);
+    EXPECT_LE(_ui_attr_retrieve(tree_, k_InitSelectedColumns, &saved), 0);
     _ui_attr_modify(tree_, kColumnSelectionPolicy, 0, 0);
     tree_store_selected_columns(tree_, {});
     tree_column_select(tree_, 2, 0);
@@ -1423,7 +1434,7 @@ TEST_F(TreeColumnsTest, HeaderClicksUnderEachPolicy) {
     EXPECT_EQ(_ui_attr_retrieve_int(tree_, k_SelAnchorColumn), 2);
 }
 
-TEST_F(TreeColumnsTest, AModifyListIsCheckedWholeBeforeAnythingChanges) {
+TEST_F(TreeColumnsTest, AModifyListAppliesTheCollectedChangesOnlyWhenAllIsRead) {
     Columns("\"A\" \"B\"");
     const std::string text = Messages([&] {
         EXPECT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", kLabel, u"New", k_Name, "B", 0), -1);
