@@ -1679,17 +1679,12 @@ const Row* RowOf(int operation) {
     return place != 0 ? &kRows[place - 1] : nullptr;
 }
 
-// While the Tree is the drop target and draws, the desktop's drag outline is drawn again around a
-// change that may paint over it.
 bool OutlineGuard(DBHandle tree) {
-    return _ui_dnd_get_target() == tree && _ui_attr_retrieve_int(tree, k_TreeRedraw) != 0;
+    return tree_outline_guard(tree);
 }
 
 void RedrawOutline() {
-    const DBHandle desktop = _ui_krn_get_desktop();
-    if (desktop != DB_NULL_HANDLE) {
-        _ui_krn_do_operation_v(desktop, kOpsFillRects, static_cast<const int32_t*>(nullptr), -1);
-    }
+    tree_redraw_outline();
 }
 
 // The words before the attribute list of a retrieve form ('w' a name, 'i' an index); null for an
@@ -1771,6 +1766,19 @@ void RecordRetrieved(ui_krn_args* list) {
 }
 
 } // namespace
+
+// While the Tree is the drop target and draws, the desktop's drag outline is drawn again around a
+// change that may paint over it.
+bool tree_outline_guard(DBHandle tree) {
+    return _ui_dnd_get_target() == tree && _ui_attr_retrieve_int(tree, k_TreeRedraw) != 0;
+}
+
+void tree_redraw_outline() {
+    const DBHandle desktop = _ui_krn_get_desktop();
+    if (desktop != DB_NULL_HANDLE) {
+        _ui_krn_do_operation_v(desktop, kOpsFillRects, static_cast<const int32_t*>(nullptr), -1);
+    }
+}
 
 int tree_do_operation(DBHandle tree, int operation, ui_krn_args* args) {
     const Row* row = RowOf(operation);

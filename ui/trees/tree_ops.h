@@ -13,6 +13,9 @@ int tree_do_operation(DBHandle component, int operation, ui_krn_args* arguments)
 int tree_modify(DBHandle component, int attribute, intptr_t value, int count);
 int tree_force_modify(DBHandle component, int attribute, intptr_t value, int count);
 int tree_modify_notify(DBHandle component, int attribute);
+// TreeDragEnabled carried into the drop side: ValidDropSite follows ValidDragSite, and component drops
+// are taken while nodes can be dragged.
+void tree_drag_enabled_notify(DBHandle component);
 int tree_inquire(DBHandle component, int attribute, void* value, int* count);
 
 // Node requests: 1/7 add, 2 delete, 3 move, 4 modify, 6 rename.

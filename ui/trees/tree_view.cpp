@@ -817,3 +817,9 @@ void tree_update_scroll_bar(uiGraphTop* g, int bar) {
         set(kInteger, value);
     }
 }
+
+bool tree_panes_hold_focus(DBHandle tree) {
+    const TreeWindow* w = RecordOf(tree);
+    const uiView* focus = _ui_view_get_focus();
+    return w != nullptr && focus != nullptr && (focus == w->nodes || focus == w->attr);
+}

@@ -5,6 +5,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/operations.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
@@ -707,6 +708,29 @@ TEST_F(TreeOpsTest, AStyleWithItsOwnRowPartGivesTheNodeItsOwnBackground) {
     EXPECT_FALSE(own_background("plain")) << "and cleared by the next";
 }
 
+// TreeDragEnabled, in a loaded resource or by a modify, makes the Tree's nodes draggable and the
+// Tree a site for component drops: ValidDropSite follows, and the component bit of ValidDropTypes
+// comes and goes with it while the other bits stay.
+TEST_F(TreeOpsTest, TreeDragEnabledMakesTheTreeTakeComponentDrops) {
+    Make();
+    const auto state = [&] {
+        return std::to_string(_ui_attr_retrieve_int(tree_, kValidDragSite)) + " " +
+               std::to_string(_ui_attr_retrieve_int(tree_, kValidDropSite)) + " " +
+               std::to_string(_ui_attr_retrieve_int(tree_, kValidDropTypes) & 0xF) + " " +
+               std::to_string(_ui_attr_retrieve_int(tree_, kTreeDragEnabled));
+    };
+    // As a loaded resource is set up: the value it gives moves to ValidDragSite.
+    ASSERT_EQ(_ui_attr_modify(tree_, kValidDropTypes, 0, 0), 0);
+    ASSERT_EQ(_ui_attr_modify(tree_, kTreeDragEnabled, 1, 0), 0);
+    ASSERT_EQ(_ui_krn_init_resource(tree_, DB_NULL_HANDLE), 0);
+    EXPECT_EQ(state(), "1 1 8 0");
+    ASSERT_EQ(_ui_krn_modify(tree_, kValidDropTypes, 5, 0), 0);
+    ASSERT_EQ(_ui_krn_modify(tree_, kTreeDragEnabled, 0, 0), 0);
+    EXPECT_EQ(state(), "0 0 5 0");
+    ASSERT_EQ(_ui_krn_modify(tree_, kTreeDragEnabled, 1, 0), 0);
+    EXPECT_EQ(state(), "1 1 13 0");
+}
+
 // Beside its label a row is hit only when the node's own style gives the row its background: a row
 // coloured by RowModify alone, or one whose style has no row part, is not hit there.
 TEST_F(TreeOpsTest, BesideItsLabelARowIsHitOnlyThroughItsOwnRowStyle) {
@@ -1202,6 +1226,28 @@ TEST_F(TreeColumnsTest, TheSelectedCellKeepsAHalfOnlyWhileTheOtherSideIsEmpty) {
     said = Messages([&] { _ui_krn_modify(tree_, k_TreeCellSelCol, "zzz", 0); });
     EXPECT_NE(said.find("_ui_tree_set_cell_selected: Unknown Column <zzz>"), std::string::npos) << said;
     EXPECT_EQ(cell(), "/");
+}
+
+// With _TreeMultiCellHlight the selected cell's column shows in every selected row: switching it on
+// selects the selected cell's row as well; switched off, only the selected cell shows.
+TEST_F(TreeColumnsTest, MultiCellHighlightShowsTheColumnInEverySelectedRow) {
+    TreeData* data = Family(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\" \"B\") (t.SelectByCell True)"
+                            " (t.SelectionPolicy 3)");
+    ASSERT_EQ(_ui_tree_set_cell_selected(data, "a", "A"), 1);
+    uiGraphNode* a = Node("a");
+    uiGraphNode* b = Node("b");
+    ASSERT_EQ(_ui_graph_select_node(data->graph, b, 1, 0), 1);
+    ASSERT_EQ(a->flags & kNodeSelected, 0u);
+    TreeColumn* column = Column("A");
+    EXPECT_EQ(_ui_tree_cell_is_highlighted(data, b, column), 0);
+    ASSERT_EQ(_ui_krn_modify(tree_, k_TreeMultiCellHlight, 1, 0), 0);
+    EXPECT_NE(a->flags & kNodeSelected, 0u) << "the selected cell's row is selected";
+    EXPECT_EQ(_ui_tree_cell_is_highlighted(data, a, column), 1);
+    EXPECT_EQ(_ui_tree_cell_is_highlighted(data, b, column), 1);
+    EXPECT_EQ(_ui_tree_cell_is_highlighted(data, Node("c"), column), 0) << "not selected";
+    ASSERT_EQ(_ui_krn_modify(tree_, k_TreeMultiCellHlight, 0, 0), 0);
+    EXPECT_EQ(_ui_tree_cell_is_highlighted(data, b, column), 0);
+    EXPECT_EQ(_ui_tree_cell_is_highlighted(data, a, column), 1);
 }
 
 // Deleting the node of the selected cell leaves no cell selected; deleting another node keeps it.
