@@ -1060,6 +1060,18 @@ int RecordStroke(uiGraphTop*, uiGraphLink*, const uiGraphPoint* points, int coun
     return 1;
 }
 
+// The level-0 row with the link strokes recorded, for the life of the object.
+struct RecordedStrokes {
+    RecordedStrokes() {
+        recording = *ui_graph_sysdep_level(0);
+        recording.erase_link_as_line = RecordStroke;
+        ui_graph_set_sysdep(&recording);
+        strokes.clear();
+    }
+    ~RecordedStrokes() { ui_graph_set_sysdep(nullptr); }
+    UiGraphSysdepOps recording{};
+};
+
 TEST_F(TreeTest, Style95VerticalLinesStartAtTheParentOrBelowTheSibling) {
     TreeData* data = Style95Family();
     uiGraphTop* g = data->graph;
@@ -1093,9 +1105,7 @@ TEST_F(TreeTest, Style95LinksCountTheChildsExpanderBoxAsShown) {
     TreeData* data = Style95Family();
     uiGraphTop* g = data->graph;
     g->window_height = 400;
-    UiGraphSysdepOps recording = *ui_graph_sysdep_level(0);
-    recording.erase_link_as_line = RecordStroke;
-    ui_graph_set_sysdep(&recording);
+    const RecordedStrokes recorded;
     uiGraphNode* b = _ui_graph_find_node(g, "b");
     const int mid = b->y + b->height / 2;
     struct Case {
@@ -1109,7 +1119,6 @@ TEST_F(TreeTest, Style95LinksCountTheChildsExpanderBoxAsShown) {
         EXPECT_EQ(strokes.size(), c.strokes) << c.middle_in_window;
     }
     g->y_offset = 0;
-    ui_graph_set_sysdep(nullptr);
     data->root = nullptr;
 }
 

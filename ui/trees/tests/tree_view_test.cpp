@@ -449,7 +449,8 @@ TEST_F(TreeView, ShowingAChildScrollsItsRowOrItsPartIntoView) {
     ui_testing::destroy_device("seen");
 }
 
-// The focus goes to the node pane, or with _TreeAttributeFocus to the attribute window.
+// The focus goes to the node pane, or with _TreeAttributeFocus to the attribute window; a change of
+// _TreeAttributeFocus moves the focus of a focused Tree.
 TEST_F(TreeView, FocusGoesToTheNodePaneOrTheAttributeWindow) {
     const DBHandle tree = Dialog("focus");
     ASSERT_NE(tree, DB_NULL_HANDLE);
@@ -462,6 +463,17 @@ TEST_F(TreeView, FocusGoesToTheNodePaneOrTheAttributeWindow) {
         _ui_attr_modify(tree, k_TreeAttributeFocus, to_attr, 0);
         _ui_krn_set_focus(tree);
         EXPECT_EQ(static_cast<void*>(_ui_view_get_focus()), to_attr != 0 ? parts[2] : nodes) << to_attr;
+    }
+    // Once a press in the node area has given the Tree the focus, setting _TreeAttributeFocus moves
+    // the keyboard focus between the panes at once.
+    const auto* pane = static_cast<const uiView*>(nodes);
+    ASSERT_TRUE(ui_testing::click_at(tree, pane->x + 4, pane->y + 4));
+    ui_testing::advance(1000);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(static_cast<void*>(_ui_view_get_focus()), nodes);
+    for (const int to_attr : {1, 0, 1}) {
+        ASSERT_EQ(_ui_krn_modify(tree, k_TreeAttributeFocus, to_attr, 0), 0);
+        EXPECT_EQ(static_cast<void*>(_ui_view_get_focus()), to_attr != 0 ? parts[2] : nodes) << "modify " << to_attr;
     }
     ui_testing::destroy_device("focus");
 }
@@ -505,29 +517,6 @@ TEST_F(TreeView, BothPanesShowTheTreesCursorWhileSensitive) {
     ASSERT_EQ(_ui_krn_modify(tree, kCursor, intptr_t("UI arrow cursor image"), 0), 0);
     shown(arrow, "new cursor");
     ui_testing::destroy_device("cursor");
-}
-
-// Setting _TreeAttributeFocus while the Tree has the focus moves the keyboard focus between its
-// panes at once.
-TEST_F(TreeView, TheAttributeFocusMovesTheFocusOfAFocusedTree) {
-    const DBHandle tree = Dialog("attrfocus");
-    ASSERT_NE(tree, DB_NULL_HANDLE);
-    void** parts = nullptr;
-    ASSERT_GE(_ui_attr_retrieve(tree, k_ClassParts, &parts), 0);
-    void* nodes = nullptr;
-    _ui_attr_retrieve(tree, k_DependentData, &nodes);
-    ASSERT_NE(parts[2], nullptr);
-    // A press in the node area gives the Tree the focus.
-    const auto* pane = static_cast<const uiView*>(nodes);
-    ASSERT_TRUE(ui_testing::click_at(tree, pane->x + 4, pane->y + 4));
-    ui_testing::advance(1000);
-    ui_testing::run_until_idle();
-    ASSERT_EQ(static_cast<void*>(_ui_view_get_focus()), nodes);
-    for (const int to_attr : {1, 0, 1}) {
-        ASSERT_EQ(_ui_krn_modify(tree, k_TreeAttributeFocus, to_attr, 0), 0);
-        EXPECT_EQ(static_cast<void*>(_ui_view_get_focus()), to_attr != 0 ? parts[2] : nodes) << to_attr;
-    }
-    ui_testing::destroy_device("attrfocus");
 }
 
 } // namespace
