@@ -1429,6 +1429,23 @@ int PointAtNode(DBHandle tree, const char* name, int x, int y, int button, ui_kr
     return _ui_krn_do_operation_v(tree, kOpsMoveCursor, tx, ty, button);
 }
 
+} // namespace
+
+int tree_replay_select_node(DBHandle tree, const char* name, int select) {
+    TreeData* data = DataOf(tree);
+    uiGraphNode* n = data != nullptr && name != nullptr ? _ui_graph_find_node(data->graph, name) : nullptr;
+    if (n == nullptr || (n->flags & kNodeVisible) == 0) {
+        return 0;
+    }
+    // As a user would: the pointer goes onto the node, the node changes, and the playback waits.
+    PointAtNode(tree, name, -32768, -32768, 0);
+    const int result = _ui_graph_select_node(data->graph, n, select, 0);
+    _ui_delay(kPlaybackDelay);
+    return result;
+}
+
+namespace {
+
 int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     va_list storage;
     ui_krn_args cursor = args->fork(&storage);

@@ -139,6 +139,9 @@ int tree_toggle_check_step(uiGraphTop*, uiGraphNode*);
 // (a played line, whose action the player runs).
 int tree_expander_step(uiGraphTop*, uiGraphNode*, int expand, int run_action = 1);
 int tree_replay_selection(DBHandle component, int count, const char* const* names);
+// One node of a replayed selection: the pointer onto it, selected (1) or not (0), then the playback
+// delay; the result of the selection, 0 for a node not shown.
+int tree_replay_select_node(DBHandle component, const char* name, int select);
 
 // Trail data.
 int tree_write_trail_data(DBHandle component, void* data);

@@ -286,8 +286,7 @@ int tree_replay_selection(DBHandle tree, int count, const char* const* names) {
     };
     auto select = [&](const std::string& name, int flag) {
         if (uiGraphNode* n = _ui_graph_find_node(g, name.c_str()); n != nullptr && SelShown(n)) {
-            _ui_graph_make_node_visible(g, n, 1, 1);
-            _ui_graph_select_node(g, n, flag, 0);
+            tree_replay_select_node(tree, name.c_str(), flag);
         }
     };
     const int p = g->selection_policy;
