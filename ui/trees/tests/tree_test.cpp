@@ -1122,6 +1122,27 @@ TEST_F(TreeTest, Style95LinksCountTheChildsExpanderBoxAsShown) {
     data->root = nullptr;
 }
 
+// A scrolled attribute window keeps its offset through layouts of the same width; a pane that grows
+// by less than the offset keeps the columns' right edge in place.
+TEST_F(TreeTest, AttributeWindowLayoutsKeepTheScrollOffset) {
+    TreeData* data = Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")");
+    ASSERT_NE(data, nullptr);
+    data->columns_width = 1000;
+    data->pane_width = 200;
+    data->graph->attr_vbar_width = 0;
+    _ui_tree_layout_attr_window(data, 0);
+    data->h_offset = 500;
+    struct Step {
+        int pane_width, offset;
+    } const steps[] = {{200, 500}, {200, 500}, {250, 450}, {250, 450}, {150, 450}};
+    for (const Step& s : steps) {
+        data->pane_width = s.pane_width;
+        _ui_tree_layout_attr_window(data, 0);
+        EXPECT_EQ(data->h_offset, s.offset) << s.pane_width;
+        EXPECT_EQ(data->h_max, 1000 - s.pane_width);
+    }
+}
+
 TEST_F(TreeTest, VerticalBarValueZeroShowsTheBottom) {
     TreeData* data = Make();
     uiGraphTop* g = data->graph;
