@@ -857,6 +857,29 @@ TEST_F(TreeTest, ManageMeasuresDecorationsRowsAndHeaderFromTheStyle) {
     }
 }
 
+// The panes fill the Tree inside its frame: without an attribute window the tree area is the width
+// less both decorations; with one, the attribute window ends at the right decoration.
+TEST_F(TreeTest, ThePanesFillTheTreeInsideItsFrame) {
+    for (const bool columns : {false, true}) {
+        TreeData* data = Make(std::string(" (t.Decorated True)") +
+                              (columns ? " (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")" : ""));
+        _ui_krn_manage(tree_);
+        const int left = _ui_attr_retrieve_int(tree_, k_LeftDecorDim);
+        const int right = _ui_attr_retrieve_int(tree_, k_RightDecorDim);
+        ASSERT_GT(left, 0) << "a frame on the left";
+        ASSERT_EQ(_ui_krn_resize(tree_, 0, 0, 300, 200), 0);
+        if (columns) {
+            ASSERT_NE(_ui_tree_has_visible_columns(data), 0);
+            EXPECT_EQ(data->tree_width, data->sash_position - left);
+            EXPECT_EQ(data->sash_position + data->pane_width, 300 - right);
+        } else {
+            EXPECT_EQ(data->tree_width, 300 - left - right);
+        }
+        ui_testing::destroy_device(device_);
+        device_.clear();
+    }
+}
+
 TEST_F(TreeTest, PreferredWidthReservesTheVerticalBar) {
     struct Case {
         int when_needed, position;
