@@ -230,7 +230,8 @@ uiView* OuterView(DBHandle area) {
 // ---------------------------------------------------------------- the window level
 
 int SysCreate(DBHandle area) {
-    if (_ui_sysdep_class_level() == 0) {
+    // Only the window level makes views; the levels below it do nothing.
+    if (_ui_sysdep_class_level() != 4) {
         return -1;
     }
     void* nursery = nullptr;
@@ -358,7 +359,7 @@ int drawarea_get_class_parts(DBHandle area) {
     if (surface_parts(area) != nullptr) {
         return 0;
     }
-    if (_ui_sysdep_class_level() == 0) {
+    if (_ui_sysdep_class_level() != 4) {
         return -1;
     }
     if (!Managed(area)) {

@@ -225,51 +225,65 @@ void LayOutFor(DBHandle w, int width) {
     htmlwin_layout(w);
 }
 
-// The areas of a W x H component: the content, then the bars the position allows and the document
-// needs. In layout mode the document is laid out again for each change of the content width and the
-// content area and scroll limits are stored; otherwise the areas are only computed from them.
-Areas htmlwin_compute_rects(DBHandle w, int width, int height, bool layout) {
-    Areas a;
+} // namespace
+
+namespace htmlwin {
+
+// The areas of a component: the content, then the bars the position allows and the document needs.
+// In layout mode the document is laid out again for each change of the content width and the content
+// area and scroll limits are stored. Otherwise the areas are only computed from them, and a size that
+// differs from the one laid out keeps room for the bar it may come to need.
+int htmlwin_compute_rects(DBHandle w, const ui_krn_rect& component, ui_krn_rect* content, ui_krn_rect* hbar,
+                          ui_krn_rect* vbar, bool layout) {
     const int b = std::max(0, Int(w, k_ListInnerShadow));
     int cx = Int(w, k_LeftDecorDim), cy = Int(w, k_TopDecorDim);
-    int cw = std::max(0, width - cx - Int(w, k_RightDecorDim));
-    int ch = std::max(0, height - cy - Int(w, k_BottomDecorDim));
+    int cw = std::max(0, component.width - cx - Int(w, k_RightDecorDim));
+    int ch = std::max(0, component.height - cy - Int(w, k_BottomDecorDim));
     const int old_width = Int(w, k_HTMLWidth), old_height = Int(w, k_HTMLHeight);
-    if (layout && std::max(0, cw - 2 * b) != Int(w, k_HTMLWidth)) {
-        LayOutFor(w, std::max(0, cw - 2 * b));
+    bool reserve_v = false, reserve_h = false;
+    if (layout) {
+        if (std::max(0, cw - 2 * b) != old_width) {
+            LayOutFor(w, std::max(0, cw - 2 * b));
+        }
+    } else {
+        reserve_v = std::max(0, cw - 2 * b) != old_width;
+        reserve_h = std::max(0, ch - 2 * b) != old_height;
     }
     const int sides = _ui_list_scrollbar_sides(w);
     const int position = Int(w, kScrollBarPosition);
     const bool when_needed = Int(w, kScrollBarsWhenNeeded) != 0;
     const int vw = Bar(w, 1) != DB_NULL_HANDLE ? Int(w, k_HTMLVScrollWidth) : 0;
     const int hh = Bar(w, 0) != DB_NULL_HANDLE ? Int(w, k_HTMLHScrollHeight) : 0;
+    bool hbar_shown = false, vbar_shown = false;
     auto take_vertical = [&]() {
-        a.vbar_shown = true;
+        vbar_shown = true;
         cw = std::max(0, cw - vw);
         if (layout) {
             LayOutFor(w, std::max(0, cw - 2 * b));
         }
     };
-    if ((sides & 2) != 0 && vw > 0 && (!when_needed || ch - 2 * b < Int(w, k_HTMLMaxHeight))) {
+    if ((sides & 2) != 0 && vw > 0 && (reserve_v || !when_needed || ch - 2 * b < Int(w, k_HTMLMaxHeight))) {
         take_vertical();
     }
-    if ((sides & 1) != 0 && hh > 0 && (!when_needed || cw - 2 * b < Int(w, k_HTMLMaxWidth))) {
-        a.hbar_shown = true;
+    if ((sides & 1) != 0 && hh > 0 && (reserve_h || !when_needed || cw - 2 * b < Int(w, k_HTMLMaxWidth))) {
+        hbar_shown = true;
         ch = std::max(0, ch - hh);
-        if (!a.vbar_shown && (sides & 2) != 0 && vw > 0 && when_needed && ch - 2 * b < Int(w, k_HTMLMaxHeight)) {
+        if (!vbar_shown && (sides & 2) != 0 && vw > 0 && when_needed && ch - 2 * b < Int(w, k_HTMLMaxHeight)) {
             take_vertical();
         }
     }
     const bool bar_left = position == 1 || position == 4 || position == 7;
     const bool bar_top = position >= 1 && position <= 3;
-    const int content_x = cx + (a.vbar_shown && bar_left ? vw : 0);
-    const int content_y = cy + (a.hbar_shown && bar_top ? hh : 0);
-    a.content = {content_x, content_y, cw, ch};
-    if (a.hbar_shown) {
-        a.hbar = {content_x, bar_top ? cy : content_y + ch, cw, hh};
+    const int content_x = cx + (vbar_shown && bar_left ? vw : 0);
+    const int content_y = cy + (hbar_shown && bar_top ? hh : 0);
+    if (content != nullptr) {
+        *content = {content_x, content_y, cw, ch};
     }
-    if (a.vbar_shown) {
-        a.vbar = {bar_left ? cx : content_x + cw, content_y, vw, ch};
+    if (hbar != nullptr) {
+        *hbar = hbar_shown ? ui_krn_rect{content_x, bar_top ? cy : content_y + ch, cw, hh} : ui_krn_rect{};
+    }
+    if (vbar != nullptr) {
+        *vbar = vbar_shown ? ui_krn_rect{bar_left ? cx : content_x + cw, content_y, vw, ch} : ui_krn_rect{};
     }
     if (layout) {
         Set(w, k_HTMLHeight, std::max(0, ch - 2 * b));
@@ -277,11 +291,23 @@ Areas htmlwin_compute_rects(DBHandle w, int width, int height, bool layout) {
         Set(w, k_HTMLY, content_y + b);
         ScrollLimits(w, old_width, old_height);
     }
+    return (hbar_shown ? 1 : 0) | (vbar_shown ? 2 : 0);
+}
+
+} // namespace htmlwin
+
+namespace {
+
+Areas ComputeAreas(DBHandle w, int width, int height, bool layout) {
+    Areas a;
+    const int shown = htmlwin_compute_rects(w, ui_krn_rect{0, 0, width, height}, &a.content, &a.hbar, &a.vbar, layout);
+    a.hbar_shown = (shown & 1) != 0;
+    a.vbar_shown = (shown & 2) != 0;
     return a;
 }
 
 Areas CurrentAreas(DBHandle w, bool layout) {
-    return htmlwin_compute_rects(w, std::max(0, Int(w, k_Width)), std::max(0, Int(w, k_Height)), layout);
+    return ComputeAreas(w, std::max(0, Int(w, k_Width)), std::max(0, Int(w, k_Height)), layout);
 }
 
 void PlaceViews(DBHandle w, const Areas& a, int x, int y, int width, int height) {
@@ -313,7 +339,7 @@ int htmlwin_resize(DBHandle w, int x, int y, int width, int height) {
     if (width < 0 || height < 0) {
         return 0;
     }
-    const Areas a = htmlwin_compute_rects(w, width, height, true);
+    const Areas a = ComputeAreas(w, width, height, true);
     PlaceViews(w, a, x, y, width, height);
     UpdateBar(w, 0);
     UpdateBar(w, 1);

@@ -15,6 +15,7 @@
 #include "ui/events/startup_services.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -29,6 +30,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/genclass.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
@@ -41,6 +43,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zglwin {
@@ -336,8 +339,11 @@ void Colours(DBHandle zgl, int32_t* top, int32_t* bottom) {
     }
 }
 
-// The graphics window's picture of the rectangle (area coordinates) drawn at the context's point;
-// false when it gave none.
+constexpr const char* kBackgroundImage = "UI ZGLWindow Background Image";
+
+// The graphics window's picture of the rectangle (area coordinates), drawn with the area's corner at
+// the context's point x, y; false when it gave none. The picture passes through one named image that
+// holds the buffer only while it draws.
 bool DrawImage(DBHandle zgl, uiGC* gc, int x, int y, const uiRect& rect) {
     void* window = Window(zgl);
     const int width = Int(zgl, k_ZGLWidth);
@@ -355,29 +361,48 @@ bool DrawImage(DBHandle zgl, uiGC* gc, int x, int y, const uiRect& rect) {
         std::free(pixels);
         return false;
     }
-    plat::win::BitmapInfo info{};
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = plat::win::BI_RGB;
-    void* bits = nullptr;
-    plat::win::Hbitmap image = plat::win::CreateDIBSection(nullptr, &info, plat::win::DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool drawn = false;
-    if (image != nullptr && bits != nullptr) {
-        auto* out = static_cast<uint32_t*>(bits);
-        for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
-            out[i] = pixels[i] | 0xFF000000u;
-        }
-        uiGC source{};
-        if (_ui_gfx_create_compatible_gc(gc, image, &source) == 0) {
-            _ui_gfx_copy_area(gc, x, y, rect.width, rect.height, &source, rect.x, rect.y, 0);
-            _ui_gfx_destroy_offscreen_gc(&source);
-            drawn = true;
+    DBHandle image = _ui_krn_image_handle(kBackgroundImage);
+    if (image == DB_NULL_HANDLE) {
+        // Device pixels: never scaled for the display.
+        image = _ui_krn_image_add(kBackgroundImage, 0);
+        if (image != DB_NULL_HANDLE) {
+            _ui_krn_image_set_flag(image, UI_IMAGE_SCRATCH | UI_IMAGE_UNSCALED);
+            _ui_krn_image_set_info(image, 0, 0, 32, -1, nullptr);
         }
     }
-    if (image != nullptr) {
-        plat::win::DeleteObject(image);
+    if (image == DB_NULL_HANDLE) {
+        std::free(pixels);
+        return false;
     }
+    // The graphics window gives B, G, R and a spare byte; images hold R, G, B, A.
+    auto* bytes = reinterpret_cast<uint8_t*>(pixels);
+    for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
+        uint8_t* p = bytes + i * 4;
+        std::swap(p[0], p[2]);
+        p[3] = 255;
+    }
+    _ui_krn_image_set_info(image, width, height, 32, -1, pixels);
+    const int saved = gc->dc != nullptr ? plat::win::SaveDC(gc->dc) : 0;
+    if (saved != 0) {
+        const uiRect into{x + rect.x, y + rect.y, rect.width, rect.height};
+        plat::win::Hrgn clip = _ui_gfx_create_rect_region(&into);
+        _ui_gfx_and_logical_clip(gc, clip);
+        _ui_gfx_destroy_region(&clip);
+    }
+    uiImageDesc desc;
+    desc.handle = image;
+    desc.name = kBackgroundImage;
+    desc.x = x;
+    desc.y = y;
+    desc.gc = gc;
+    const bool drawn = _ui_image_draw(&desc, UI_DRAW_OPAQUE) == 0;
+    if (saved != 0) {
+        plat::win::RestoreDC(gc->dc, saved);
+    }
+    // The natives go first, then the buffer is taken back from the entry.
+    _ui_image_destroy(image);
+    _ui_image_drop_variants(image, 0);
+    _ui_krn_image_set_info(image, 0, 0, 32, -1, nullptr);
     std::free(pixels);
     return drawn;
 }
@@ -411,7 +436,7 @@ void draw_graphics_area(DBHandle zgl, uiGC* gc, int x, int y, bool image, const 
         return;
     }
     const uiRect part = wanted != nullptr ? *wanted : area;
-    if (image && DrawImage(zgl, gc, x + part.x, y + part.y, part)) {
+    if (image && DrawImage(zgl, gc, x, y, part)) {
         return;
     }
     int32_t top = 0;

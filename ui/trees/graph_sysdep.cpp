@@ -6,17 +6,29 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/kernel.h"
+#include "ui/resources/db/db.h"
 #include "ui/trees/tree_native.h"
 
 namespace {
 
-// Without a display: create stores an empty three-word parts record, destroy frees it.
-struct PartsRecord {
-    void* words[3] = {nullptr, nullptr, nullptr};
-};
+// Without a display: create stores an empty three-word parts record in the Tree's _ClassParts, so
+// that the Tree counts as realized, and destroy frees it. A graph without a Tree gets a shared one.
+void* shared_parts[3] = {nullptr, nullptr, nullptr};
+
+DBHandle PartsOwner(void* component) {
+    const auto tree = DBHandle(uintptr_t(component));
+    return component != nullptr && db_key_is_valid(tree) ? tree : DB_NULL_HANDLE;
+}
 
 int level0_destroy(void* component) {
-    (void)component;
+    const DBHandle tree = PartsOwner(component);
+    void** parts = nullptr;
+    if (tree != DB_NULL_HANDLE && _ui_attr_retrieve(tree, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr) {
+        if (parts != shared_parts) {
+            delete[] parts;
+        }
+        _ui_attr_modify(tree, uiattr::k_ClassParts, 0, 0);
+    }
     return 1;
 }
 int level0_line(uiGraphTop*, uiGraphLink*, const uiGraphPoint*, int) {
@@ -28,9 +40,15 @@ int level0_node(uiGraphTop*, uiGraphNode*) {
 int level0_scroll(uiGraphTop*, int, int) {
     return 1;
 }
-int level0_create(void*, void*, void** window) {
-    static PartsRecord parts;
-    *window = &parts;
+int level0_create(void*, void* component, void** window) {
+    const DBHandle tree = PartsOwner(component);
+    if (tree == DB_NULL_HANDLE) {
+        *window = shared_parts;
+        return 0;
+    }
+    void** parts = new void*[3]{nullptr, nullptr, nullptr};
+    _ui_attr_modify(tree, uiattr::k_ClassParts, intptr_t(parts), 0);
+    *window = parts;
     return 0;
 }
 

@@ -205,8 +205,6 @@ struct TreeData {
     int32_t header_resize = -2, header_resize_x = 0, header_resize_to = 0;
     TreeColumn* header_pressed = nullptr; // the header a press holds down
     // The column selection saved when a range selection of headers began.
-    std::vector<int32_t> init_selected_columns;
-    bool init_selected_saved = false;
     // Set while a collapse of the root that walked every node of the graph ends its hold: only the
     // root is shown then, so the row layout knows the extents without a walk over every node.
     bool only_root_shown = false;

@@ -324,6 +324,7 @@ bool SetInResource(DBHandle tree, DBHandle resource, int attribute) {
 int InitResource(DBHandle tree, DBHandle resource) {
     if (SetInResource(tree, resource, kTreeDragEnabled)) {
         _ui_attr_modify(tree, kValidDragSite, ClsInt(tree, kTreeDragEnabled), 0);
+        tree_drag_enabled_notify(tree);
         _ui_attr_modify(tree, kTreeDragEnabled, 0, 0);
     }
     if (SetInResource(tree, resource, kTreeVerticalSBPosition)) {

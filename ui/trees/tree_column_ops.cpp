@@ -434,6 +434,17 @@ void tree_store_selected_columns(DBHandle tree, const std::vector<int32_t>& posi
     _ui_attr_modify(tree, k_SelectedColumns, intptr_t(positions.data()), int(positions.size()));
 }
 
+namespace {
+
+// A child menu is kept by its name: it is live while the Tree's dialog holds a MenuPane of that name.
+bool DialogHoldsMenu(DBHandle tree, const char* name) {
+    const DBHandle device = _ui_krn_get_device_value(tree);
+    const DBHandle menu = device != DB_NULL_HANDLE ? db_subkey_by_name(device, name) : DB_NULL_HANDLE;
+    return menu != DB_NULL_HANDLE && _ui_krn_get_class_id(menu) == UI_CLASS_MENU_PANE;
+}
+
+} // namespace
+
 int tree_column_inquire(DBHandle tree, const char* name, ui_krn_args* pairs) {
     TreeData* data = tree_data_of(tree);
     TreeColumn* c = data != nullptr ? _ui_tree_col_find(data, name) : nullptr;
@@ -490,6 +501,11 @@ int tree_column_inquire(DBHandle tree, const char* name, ui_krn_args* pairs) {
             break;
         }
         case k_ChildMenu:
+            // A menu that has gone since it was named is forgotten.
+            if (!tree_text_empty(c->child_menu) && !DialogHoldsMenu(tree, c->child_menu)) {
+                std::free(c->child_menu);
+                c->child_menu = nullptr;
+            }
             put_text(c->child_menu);
             break;
         case kForegroundColor:
@@ -653,8 +669,6 @@ int tree_column_modify(DBHandle tree, const char* name, ui_krn_args* pairs) {
     TreeColumnSpec spec;
     spec.name = c->name;
     spec.operation = 2;
-    std::string rename;
-    int select = -1;
     int status = 0;
     for (int id = _ui_krn_next_attr("ColumnModify", tree, pairs, &status); id != 0;
          id = _ui_krn_next_attr("ColumnModify", tree, pairs, &status)) {
@@ -693,11 +707,15 @@ int tree_column_modify(DBHandle tree, const char* name, ui_krn_args* pairs) {
                               _ui_msg_component_path(tree), new_name);
                 return -1;
             }
-            rename = new_name;
+            std::free(c->name);
+            c->name = graph_strdup(new_name);
+            spec.name = c->name;
             break;
         }
         case k_Selected:
-            select = pairs->next_int() != 0 ? 1 : 0;
+            if (!SelectColumn(tree, data, c, pairs->next_int() != 0)) {
+                return -1;
+            }
             break;
         default:
             _ui_msg_error(UI_MSG_APPLICATION, "Tree ColumnModify: Cannot modify %s", _ui_attr_name_text(tree, id));
@@ -707,20 +725,7 @@ int tree_column_modify(DBHandle tree, const char* name, ui_krn_args* pairs) {
     if (status != 0) {
         return -1;
     }
-    // Every pair was read and checked: now the changes are made.
-    if (!rename.empty()) {
-        std::free(c->name);
-        c->name = graph_strdup(rename.c_str());
-        spec.name = c->name;
-    }
-    int result = 0;
-    if (select != -1 && !SelectColumn(tree, data, c, select == 1)) {
-        result = -1;
-    }
-    if (spec.mask != 0 && tree_modify_column(tree, &spec) != 0) {
-        result = -1;
-    }
-    return result;
+    return spec.mask != 0 && tree_modify_column(tree, &spec) != 0 ? -1 : 0;
 }
 
 int tree_insert_columns(DBHandle tree, const char* anchor, int count, const char* const* names,
@@ -760,7 +765,6 @@ int tree_insert_columns(DBHandle tree, const char* anchor, int count, const char
     const int32_t* resizables = nullptr;
     TreeColumnSpec one;
     one.visible = 1;
-    one.resizable = _ui_attr_retrieve_int(tree, kResizableCols);
     int after = 1;
     int status = 0;
     for (int id = _ui_krn_next_attr("InsertColumns", tree, pairs, &status); id != 0;
@@ -815,7 +819,9 @@ int tree_insert_columns(DBHandle tree, const char* anchor, int count, const char
                  (after != 0 ? 0u : kColBefore);
         s.title = labels != nullptr ? labels[i] : single && (one.mask & kColTitle) != 0 ? one.title : u"";
         s.visible = visibilities != nullptr ? visibilities[i] : single ? one.visible : 1;
-        s.resizable = resizables != nullptr ? resizables[i] : one.resizable;
+        s.resizable = resizables != nullptr                         ? resizables[i]
+                      : single && (one.mask & kColResizable) != 0 ? one.resizable
+                                                                  : _ui_attr_retrieve_int(tree, kResizableCols);
         if (widths != nullptr || (single && (one.mask & kColWidthChars) != 0)) {
             const int w = widths != nullptr ? widths[i] : one.width_chars;
             s.width_chars = w == -32768 ? -1 : w;

@@ -1,6 +1,7 @@
 // The Tree's link styles (plain, box, arrow and the dotted style with expander boxes), the expander
 // hit test, the node under a point and the last visible node.
 #include "ui/kernel/msg/msg.h"
+#include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
 
 #include <algorithm>
@@ -59,15 +60,16 @@ bool Offscreen(uiGraphTop* g, const uiGraphPoint* pts, int count) {
 }
 
 // Hands the polyline to the window layer: drawn now during an area repaint, else invalidated.
-int Stroke(uiGraphTop* g, uiGraphLink* l, const uiGraphPoint* pts, int count, int draw) {
-    if (Offscreen(g, pts, count)) {
-        return 1;
-    }
+int StrokeShown(uiGraphTop* g, uiGraphLink* l, const uiGraphPoint* pts, int count, int draw) {
     const UiGraphSysdepOps* ops = ui_graph_sysdep();
     if (draw != 0 && g->area_repaint != 0) {
         return ops->draw_link_as_line(g, l, pts, count) != 0 ? 1 : 0;
     }
     return ops->erase_link_as_line(g, l, pts, count) != 0 ? 1 : 0;
+}
+
+int Stroke(uiGraphTop* g, uiGraphLink* l, const uiGraphPoint* pts, int count, int draw) {
+    return Offscreen(g, pts, count) ? 1 : StrokeShown(g, l, pts, count, draw);
 }
 
 // The far end of the vertical part: below the previous sibling, or the parent's bottom.
@@ -137,8 +139,14 @@ int _ui_tree_95link_redraw(uiGraphTop* g, uiGraphLink* l, int draw) {
     const int q = l->parent->x + LnkS(8) + LnkS(4) - g->x_offset;
     const int cy = Mid(c) - g->y_offset;
     const uiGraphPoint horizontal[2] = {{q, cy}, {c->x - g->x_offset, cy}};
+    // The link counts as shown while any corner of the child's expander box does.
+    const uiGraphPoint box[2] = {{q - 2 * LnkS(4), cy - LnkS(4)}, {q, cy + LnkS(4)}};
     if (HiddenParent(l)) {
-        return tree_shows_expander(c) ? Stroke(g, l, horizontal, 2, draw) : 1;
+        if (!tree_shows_expander(c)) {
+            return 1;
+        }
+        const uiGraphPoint seen[4] = {horizontal[0], horizontal[1], box[0], box[1]};
+        return Offscreen(g, seen, 4) ? 1 : StrokeShown(g, l, horizontal, 2, draw);
     }
     int send = SendY(g, l, LnkS(4));
     if (((cy - send) & 1) != 0) {
@@ -146,8 +154,12 @@ int _ui_tree_95link_redraw(uiGraphTop* g, uiGraphLink* l, int draw) {
     }
     const int e = cy - LnkS(4);
     const uiGraphPoint vertical[2] = {{q - LnkS(4), send}, {q - LnkS(4), e}};
-    const int a = Stroke(g, l, horizontal, 2, draw);
-    const int b = Stroke(g, l, vertical, 2, draw);
+    const uiGraphPoint seen[6] = {horizontal[0], horizontal[1], vertical[0], vertical[1], box[0], box[1]};
+    if (Offscreen(g, seen, 6)) {
+        return 1;
+    }
+    const int a = StrokeShown(g, l, horizontal, 2, draw);
+    const int b = StrokeShown(g, l, vertical, 2, draw);
     return a != 0 && b != 0 ? 1 : 0;
 }
 
@@ -212,7 +224,9 @@ uiGraphNode* _ui_tree_node_at(uiGraphTop* g, int x, int y) {
         if (y < n->y || y >= n->y + n->height) {
             return false;
         }
-        return g->expander_at == nullptr || g->expander_at(g, x, y) == nullptr;
+        // Only a row whose background is its own style's row part takes the whole row.
+        return (g->expander_at == nullptr || g->expander_at(g, x, y) == nullptr) &&
+               graph_style_has_row_background(n->detail()->extra().style_id);
     });
 }
 

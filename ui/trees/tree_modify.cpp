@@ -12,6 +12,7 @@
 #include "ui/native/base/dnd.h"
 #include "ui/native/base/window_services.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/operations.h"
 #include "ui/trees/tree_native.h"
 #include "ui/trees/tree_ops.h"
@@ -205,9 +206,10 @@ int tree_reset_sash(DBHandle tree, int percent) {
     return SetSash(tree, percent, true);
 }
 
-// Each FALSE of _TreeRedraw opens the batch again (and says so), even when it was FALSE already.
+// Each FALSE of _TreeRedraw opens the batch again (and says so), even when it was FALSE already;
+// TreeDragEnabled is never kept, so each value given goes to ValidDragSite.
 int tree_force_modify(DBHandle, int attribute, intptr_t, int) {
-    return attribute == k_TreeRedraw ? 1 : 0;
+    return attribute == k_TreeRedraw || attribute == kTreeDragEnabled ? 1 : 0;
 }
 
 int tree_modify(DBHandle tree, int attribute, intptr_t value, int count) {
@@ -268,9 +270,14 @@ int tree_modify(DBHandle tree, int attribute, intptr_t value, int count) {
         }
         attribute = k_TreeCurrentNode;
         break;
-    case kTreeDragEnabled:
-        attribute = kValidDragSite;
-        break;
+    case kTreeDragEnabled: {
+        const int result = _ui_genclass_modify(tree, kValidDragSite, value, count, nullptr, nullptr,
+                                               tree_modify_notify, nullptr);
+        if (result == 0) {
+            tree_drag_enabled_notify(tree);
+        }
+        return result;
+    }
     case k_TreeCellSelNode:
     case k_TreeCellSelCol:
         if (data != nullptr && data->graph != nullptr) {
@@ -294,7 +301,38 @@ int tree_modify(DBHandle tree, int attribute, intptr_t value, int count) {
     return result;
 }
 
+void tree_drag_enabled_notify(DBHandle tree) {
+    // A Tree whose nodes can be dragged takes components dropped on it.
+    constexpr int32_t kComponentDrops = 8;
+    const int on = _ui_attr_retrieve_int(tree, kValidDragSite) != 0 ? 1 : 0;
+    const int32_t types = _ui_attr_retrieve_int(tree, kValidDropTypes);
+    _ui_attr_modify(tree, kValidDropSite, on, 0);
+    _ui_attr_modify(tree, kValidDropTypes, on != 0 ? (types | kComponentDrops) : (types & ~kComponentDrops), 0);
+}
+
+namespace {
+
+int Notify(DBHandle tree, int attribute);
+
+} // namespace
+
 int tree_modify_notify(DBHandle tree, int attribute) {
+    const bool outline = (attribute == kFocus || attribute == k_TreeRedraw || attribute == k_TreeCurrentNode ||
+                          attribute == k_SelectedNames) &&
+                         tree_outline_guard(tree);
+    if (outline) {
+        tree_redraw_outline();
+    }
+    const int result = Notify(tree, attribute);
+    if (outline) {
+        tree_redraw_outline();
+    }
+    return result;
+}
+
+namespace {
+
+int Notify(DBHandle tree, int attribute) {
     TreeData* data = tree_data_of(tree);
     if (data == nullptr || data->graph == nullptr) {
         return 0;
@@ -423,11 +461,32 @@ int tree_modify_notify(DBHandle tree, int attribute) {
             _ui_tree_end_hold(data);
         }
         break;
+    case k_TreeMultiCellHlight:
+        if (_ui_attr_retrieve_int(tree, k_TreeMultiCellHlight) != 0) {
+            // The selected cell's row is selected, so that its cell stays highlighted.
+            const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeCellSelNode));
+            uiGraphNode* n = !tree_text_empty(name) ? _ui_graph_find_node(g, name) : nullptr;
+            if (n != nullptr && (n->flags & kNodeSelected) == 0) {
+                _ui_graph_add_node_select(g, n);
+            }
+            data->layout_flags |= kTreeMultiCellHighlight;
+        } else {
+            data->layout_flags &= ~kTreeMultiCellHighlight;
+        }
+        _ui_redraw_component(tree, nullptr, 0);
+        break;
+    case k_TreeAttributeFocus:
+        if (tree_realized(data) && (_ui_get_focus_component() == tree || tree_panes_hold_focus(tree))) {
+            tree_sysdep()->set_focus(data, _ui_attr_retrieve_int(tree, k_TreeAttributeFocus));
+        }
+        break;
     default:
         break;
     }
     return 0;
 }
+
+} // namespace
 
 int tree_row_modify(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
     uiGraphNodeRequest r;

@@ -29,3 +29,5 @@ void tree_set_sysdep(const UiTreeSysdepOps*);
 const UiTreeSysdepOps* tree_sysdep_level(int level);
 // The graph's row of native operations (level 4).
 const UiGraphSysdepOps* tree_graph_native_ops();
+// Whether the node area or the attribute window of the Tree holds the keyboard focus.
+bool tree_panes_hold_focus(DBHandle component);

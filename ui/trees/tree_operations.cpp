@@ -1429,6 +1429,23 @@ int PointAtNode(DBHandle tree, const char* name, int x, int y, int button, ui_kr
     return _ui_krn_do_operation_v(tree, kOpsMoveCursor, tx, ty, button);
 }
 
+} // namespace
+
+int tree_replay_select_node(DBHandle tree, const char* name, int select) {
+    TreeData* data = DataOf(tree);
+    uiGraphNode* n = data != nullptr && name != nullptr ? _ui_graph_find_node(data->graph, name) : nullptr;
+    if (n == nullptr || (n->flags & kNodeVisible) == 0) {
+        return 0;
+    }
+    // As a user would: the pointer goes onto the node, the node changes, and the playback waits.
+    PointAtNode(tree, name, -32768, -32768, 0);
+    const int result = _ui_graph_select_node(data->graph, n, select, 0);
+    _ui_delay(kPlaybackDelay);
+    return result;
+}
+
+namespace {
+
 int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     va_list storage;
     ui_krn_args cursor = args->fork(&storage);
@@ -1679,17 +1696,12 @@ const Row* RowOf(int operation) {
     return place != 0 ? &kRows[place - 1] : nullptr;
 }
 
-// While the Tree is the drop target and draws, the desktop's drag outline is drawn again around a
-// change that may paint over it.
 bool OutlineGuard(DBHandle tree) {
-    return _ui_dnd_get_target() == tree && _ui_attr_retrieve_int(tree, k_TreeRedraw) != 0;
+    return tree_outline_guard(tree);
 }
 
 void RedrawOutline() {
-    const DBHandle desktop = _ui_krn_get_desktop();
-    if (desktop != DB_NULL_HANDLE) {
-        _ui_krn_do_operation_v(desktop, kOpsFillRects, static_cast<const int32_t*>(nullptr), -1);
-    }
+    tree_redraw_outline();
 }
 
 // The words before the attribute list of a retrieve form ('w' a name, 'i' an index); null for an
@@ -1771,6 +1783,19 @@ void RecordRetrieved(ui_krn_args* list) {
 }
 
 } // namespace
+
+// While the Tree is the drop target and draws, the desktop's drag outline is drawn again around a
+// change that may paint over it.
+bool tree_outline_guard(DBHandle tree) {
+    return _ui_dnd_get_target() == tree && _ui_attr_retrieve_int(tree, k_TreeRedraw) != 0;
+}
+
+void tree_redraw_outline() {
+    const DBHandle desktop = _ui_krn_get_desktop();
+    if (desktop != DB_NULL_HANDLE) {
+        _ui_krn_do_operation_v(desktop, kOpsFillRects, static_cast<const int32_t*>(nullptr), -1);
+    }
+}
 
 int tree_do_operation(DBHandle tree, int operation, ui_krn_args* args) {
     const Row* row = RowOf(operation);

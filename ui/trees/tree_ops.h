@@ -13,6 +13,9 @@ int tree_do_operation(DBHandle component, int operation, ui_krn_args* arguments)
 int tree_modify(DBHandle component, int attribute, intptr_t value, int count);
 int tree_force_modify(DBHandle component, int attribute, intptr_t value, int count);
 int tree_modify_notify(DBHandle component, int attribute);
+// TreeDragEnabled carried into the drop side: ValidDropSite follows ValidDragSite, and component drops
+// are taken while nodes can be dragged.
+void tree_drag_enabled_notify(DBHandle component);
 int tree_inquire(DBHandle component, int attribute, void* value, int* count);
 
 // Node requests: 1/7 add, 2 delete, 3 move, 4 modify, 6 rename.
@@ -136,6 +139,9 @@ int tree_toggle_check_step(uiGraphTop*, uiGraphNode*);
 // (a played line, whose action the player runs).
 int tree_expander_step(uiGraphTop*, uiGraphNode*, int expand, int run_action = 1);
 int tree_replay_selection(DBHandle component, int count, const char* const* names);
+// One node of a replayed selection: the pointer onto it, selected (1) or not (0), then the playback
+// delay; the result of the selection, 0 for a node not shown.
+int tree_replay_select_node(DBHandle component, const char* name, int select);
 
 // Trail data.
 int tree_write_trail_data(DBHandle component, void* data);

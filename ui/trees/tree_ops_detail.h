@@ -45,3 +45,8 @@ inline bool tree_message_text(DBHandle tree, intptr_t id, std::u16string* text) 
     *text = found;
     return true;
 }
+
+// While the Tree is the drop target and its redraw is on, a change that may paint over the desktop's
+// drag outline draws the outline again before and after.
+bool tree_outline_guard(DBHandle tree);
+void tree_redraw_outline();

@@ -352,6 +352,7 @@ int _ui_tree_layout_attr_window(TreeData* data, int recompute) {
     const int before = data->h_offset;
     if (data->columns_width > room) {
         data->h_max = data->columns_width + g->attr_vbar_width - data->pane_width;
+        // A pane grown by less than the offset keeps the columns' right edge where it was.
         const int d = room - data->h_prev_width;
         if (d > 0 && d < data->h_offset) {
             data->h_offset -= d;
@@ -360,6 +361,7 @@ int _ui_tree_layout_attr_window(TreeData* data, int recompute) {
     } else {
         data->h_offset = data->h_max = 0;
     }
+    data->h_prev_width = room;
     if (data->h_offset != before) {
         tree_sysdep()->scroll_attr_window(data, 11, before - data->h_offset);
     }

@@ -286,8 +286,7 @@ int tree_replay_selection(DBHandle tree, int count, const char* const* names) {
     };
     auto select = [&](const std::string& name, int flag) {
         if (uiGraphNode* n = _ui_graph_find_node(g, name.c_str()); n != nullptr && SelShown(n)) {
-            _ui_graph_make_node_visible(g, n, 1, 1);
-            _ui_graph_select_node(g, n, flag, 0);
+            tree_replay_select_node(tree, name.c_str(), flag);
         }
     };
     const int p = g->selection_policy;
@@ -344,8 +343,7 @@ int tree_column_select(DBHandle tree, int position, int modifiers) {
     _ui_attr_modify(tree, k_FocusColumn, position, 0);
     if (!range) {
         _ui_attr_modify(tree, k_SelAnchorColumn, position, 0);
-        data->init_selected_columns.clear();
-        data->init_selected_saved = false;
+        _ui_attr_modify(tree, k_InitSelectedColumns, 0, 0);
     }
     std::vector<int32_t> selected = tree_selected_columns(tree);
     const std::vector<int32_t> before = selected;
@@ -363,7 +361,7 @@ int tree_column_select(DBHandle tree, int position, int modifiers) {
         }
     };
     int policy = _ui_attr_retrieve_int(tree, kColumnSelectionPolicy);
-    if (policy == 3 && (range || toggle)) {
+    if (policy == 3 && modifier != 0) {
         policy = 4;
     }
     switch (policy) {
@@ -386,11 +384,12 @@ int tree_column_select(DBHandle tree, int position, int modifiers) {
     case 4:
         if (range) {
             // The selection saved when the range began comes back before the new range is applied.
-            if (data->init_selected_saved) {
-                selected = data->init_selected_columns;
+            const int32_t* saved = nullptr;
+            const int count = _ui_attr_retrieve(tree, k_InitSelectedColumns, &saved);
+            if (saved != nullptr && count > 0) {
+                selected.assign(saved, saved + count);
             } else {
-                data->init_selected_columns = selected;
-                data->init_selected_saved = true;
+                _ui_attr_modify(tree, k_InitSelectedColumns, intptr_t(selected.data()), int(selected.size()));
             }
             const int anchor = _ui_attr_retrieve_int(tree, k_SelAnchorColumn);
             const bool add = has(anchor);

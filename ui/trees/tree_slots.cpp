@@ -458,7 +458,8 @@ int tree_relayout(DBHandle tree, int recompute) {
     if (width <= 0 || height <= 0) {
         return 0;
     }
-    const int left = _ui_attr_retrieve_int(tree, k_LeftDecorDim) + _ui_attr_retrieve_int(tree, k_RightDecorDim);
+    // The sash is counted from the Tree's left edge: what lies right of the panes is the right decoration.
+    const int right = _ui_attr_retrieve_int(tree, k_RightDecorDim);
     const int top = _ui_attr_retrieve_int(tree, k_TopDecorDim) + _ui_attr_retrieve_int(tree, k_BottomDecorDim);
     if (data->header_row_height <= 0) {
         data->header_row_height = HeaderHeight(tree, g);
@@ -466,7 +467,7 @@ int tree_relayout(DBHandle tree, int recompute) {
     g->header_height = _ui_tree_has_header(data) != 0 ? data->header_row_height : 0;
     g->window_height = std::max(0, height - top - g->header_height);
     tree_set_item_height(tree);
-    _ui_tree_layout_sash(data, left, width);
+    _ui_tree_layout_sash(data, right, width);
     _ui_tree_layout_attr_window(data, recompute);
     tree_apply_geometry(g);
     return 1;

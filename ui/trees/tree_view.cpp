@@ -52,6 +52,17 @@ TreeWindow* RecordOfGraph(uiGraphTop* g) {
     return RecordOf(graph_component(g));
 }
 
+// The node area and the attribute window show the Tree's Cursor while it is Sensitive, else none.
+void ApplyPaneCursors(TreeWindow* w) {
+    const bool sensitive = _ui_attr_retrieve_int(w->component, kSensitive) != 0;
+    const auto* own = sensitive ? static_cast<const char*>(_ui_attr_retrieve_ptr(w->component, kCursor)) : nullptr;
+    for (uiView* pane : {w->nodes, w->attr}) {
+        if (pane != nullptr) {
+            _ui_view_set_cursor(pane, own != nullptr && *own != '\0' ? own : nullptr);
+        }
+    }
+}
+
 void PaintPane(uiView* base, uiGC* gc) {
     auto* view = static_cast<PaneView*>(base);
     TreeWindow* w = view->record;
@@ -279,13 +290,7 @@ int tree_header_cursor(uiView* view, uiEvent* event) {
     if (pane->resize_cursor) {
         pane->resize_cursor = false;
         _ui_view_set_cursor(view, nullptr);
-        const bool sensitive = _ui_attr_retrieve_int(w->component, kSensitive) != 0;
-        const auto* own = sensitive ? static_cast<const char*>(_ui_attr_retrieve_ptr(w->component, kCursor)) : nullptr;
-        for (uiView* part : {w->nodes, w->attr}) {
-            if (part != nullptr) {
-                _ui_view_set_cursor(part, own);
-            }
-        }
+        ApplyPaneCursors(w);
         _ui_view_update_cursor(view);
     }
     return 0;
@@ -466,6 +471,7 @@ int GraphCreate(void* parent, void* component, void** window) {
     w->main = main;
     w->nodes = NewPane(w, main, kNodes);
     w->node_header = NewPane(w, main, kNodeHeader);
+    ApplyPaneCursors(w);
     void** parts = new void*[3]{main, main, nullptr};
     _ui_attr_modify(tree, k_ClassParts, intptr_t(parts), 0);
     _ui_attr_modify(tree, k_DependentData, intptr_t(w->nodes), 0);
@@ -538,6 +544,7 @@ int CreateAttr(DBHandle tree, void*, TreeData* data) {
     w->data = data;
     w->attr = NewPane(w, w->main, kAttr);
     w->attr_header = NewPane(w, w->main, kAttrHeader);
+    ApplyPaneCursors(w);
     void** parts = nullptr;
     _ui_attr_retrieve(tree, k_ClassParts, &parts);
     parts[2] = w->attr;
@@ -646,6 +653,12 @@ int Modify(DBHandle tree, int attribute) {
         _ui_view_show(w->main, _ui_attr_retrieve_int(tree, kVisible) == 0 ? 1 : 0);
     } else if (attribute == kMouseInput) {
         _ui_view_set_mouse_transparent(w->main, _ui_attr_retrieve_int(tree, kMouseInput) == 0);
+    } else if (attribute == kSensitive) {
+        Invalidate(w->main, nullptr);
+        _ui_view_redraw(w->main);
+        ApplyPaneCursors(w);
+    } else if (attribute == kCursor) {
+        ApplyPaneCursors(w);
     } else {
         Invalidate(w->main, nullptr);
     }
@@ -803,4 +816,10 @@ void tree_update_scroll_bar(uiGraphTop* g, int bar) {
     } else if (_ui_attr_retrieve_int(sub, kInteger) != value) {
         set(kInteger, value);
     }
+}
+
+bool tree_panes_hold_focus(DBHandle tree) {
+    const TreeWindow* w = RecordOf(tree);
+    const uiView* focus = _ui_view_get_focus();
+    return w != nullptr && focus != nullptr && (focus == w->nodes || focus == w->attr);
 }

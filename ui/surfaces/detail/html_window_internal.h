@@ -102,6 +102,10 @@ void htmlwin_refresh(DBHandle w, int flags);
 int htmlwin_frame_state(DBHandle w, int part);
 void htmlwin_create_scrollbars(DBHandle w, bool create);
 void htmlwin_layout(DBHandle w);
+// The content and bar rectangles of a component of the given size, relative to it; the answer has 1
+// for a horizontal bar shown, 2 for a vertical one (an empty rectangle for a bar not shown).
+int htmlwin_compute_rects(DBHandle w, const ui_krn_rect& component, ui_krn_rect* content, ui_krn_rect* hbar,
+                          ui_krn_rect* vbar, bool layout);
 void SetDecorations(DBHandle w);
 // The frame and the content's background; without a frame part in the look the parent's background
 // is drawn when a paint record is given (a background draw), else the face colour (the view's paint).

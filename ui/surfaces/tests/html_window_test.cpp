@@ -529,6 +529,44 @@ TEST_F(HtmlWindowTest, BarsOnlyWhenNeededAndTheWheelScrollsSideways) {
     EXPECT_EQ(I(k_HTMLHScrollPos), 0) << "and back";
 }
 
+// Areas asked for a size the document was not laid out for keep room for the bars it may need: a
+// wider window the vertical bar's, a taller one the horizontal bar's. Laid out, the short document
+// needs neither.
+TEST_F(HtmlWindowTest, ASizeNotLaidOutForKeepsRoomForTheBars) {
+    Make("<HTML>short</HTML>", "", 5);
+    const int vw = I(k_HTMLVScrollWidth), hh = I(k_HTMLHScrollHeight);
+    ASSERT_GT(vw, 0);
+    ASSERT_GT(hh, 0);
+    const int width = I(k_Width), height = I(k_Height);
+    const int decor_w = I(k_LeftDecorDim) + I(k_RightDecorDim), decor_h = I(k_TopDecorDim) + I(k_BottomDecorDim);
+    struct Case {
+        int grow_w, grow_h;
+        bool layout;
+        int bars, content_w, content_h;
+    } const cases[] = {
+        {0, 0, false, 0, width - decor_w, height - decor_h},
+        {30, 0, false, 2, width + 30 - decor_w - vw, height - decor_h},
+        {0, 20, false, 1, width - decor_w, height + 20 - decor_h - hh},
+        {30, 20, false, 3, width + 30 - decor_w - vw, height + 20 - decor_h - hh},
+        {30, 20, true, 0, width + 30 - decor_w, height + 20 - decor_h},
+        {0, 0, true, 0, width - decor_w, height - decor_h},
+    };
+    for (const auto& c : cases) {
+        ui_krn_rect content{}, hbar{}, vbar{};
+        const int bars = htmlwin_compute_rects(w_, ui_krn_rect{0, 0, width + c.grow_w, height + c.grow_h}, &content,
+                                               &hbar, &vbar, c.layout);
+        EXPECT_EQ(bars, c.bars) << c.grow_w << "x" << c.grow_h << " layout " << c.layout;
+        EXPECT_EQ(content.width, c.content_w) << c.grow_w << "x" << c.grow_h << " layout " << c.layout;
+        EXPECT_EQ(content.height, c.content_h) << c.grow_w << "x" << c.grow_h << " layout " << c.layout;
+        EXPECT_EQ(vbar.width, (c.bars & 2) != 0 ? vw : 0);
+        EXPECT_EQ(hbar.height, (c.bars & 1) != 0 ? hh : 0);
+        if ((c.bars & 2) != 0) {
+            EXPECT_EQ(vbar.x, content.x + content.width) << "the default position keeps the bar at the right";
+        }
+    }
+    EXPECT_EQ(I(k_HTMLWidth), width - decor_w - 2 * I(k_ListInnerShadow)) << "laid out again for the old width";
+}
+
 // Without a page on the search path nothing but fragments resolves: a resource naming a missing page
 // makes the window all the same, and its file links stay dead.
 TEST_F(HtmlWindowTest, AMissingPageLeavesOnlyFragmentLinks) {

@@ -12,6 +12,7 @@
 #include "ui/surfaces/zgl_window_api.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,10 +35,16 @@ inline plat::win::Hwnd child = nullptr;
 // What get_zgl_action_data copied into a guarded buffer during the last mouse callback.
 inline std::array<unsigned char, 64> guarded{};
 inline int guarded_answer = -1;
+// The graphics area's size as last made or resized, and whether GetBGImage gives a picture of it: the
+// left half red, the right half blue, the spare byte 0.
+inline int area_width = 0, area_height = 0;
+inline bool give_picture = false;
 
 inline int Create(void** window, void*, void* parent, int, int, int width, int height, int, uintptr_t component,
            int* double_buffered, double scale) {
     created.push_back(Created{width, height, *double_buffered, scale, parent, component});
+    area_width = width;
+    area_height = height;
     *window = reinterpret_cast<void*>(intptr_t(0x1000 * next_window++));
     if (make_child) {
         plat::win::WndClassExW wc{};
@@ -58,8 +65,23 @@ inline int Destroy(void* window) {
 }
 
 inline int Resize(void* window, int, int, int width, int height) {
+    area_width = width;
+    area_height = height;
     calls.push_back("resize " + std::to_string(intptr_t(window)) + " " + std::to_string(width) + "x" +
                     std::to_string(height));
+    return 0;
+}
+
+inline int GetBGImage(void*, const int32_t*, const int32_t*, const int32_t*, uint32_t** pixels) {
+    if (!give_picture || area_width <= 0 || area_height <= 0) {
+        return -1;
+    }
+    *pixels = static_cast<uint32_t*>(std::malloc(size_t(area_width) * size_t(area_height) * 4));
+    for (int y = 0; y < area_height; ++y) {
+        for (int x = 0; x < area_width; ++x) {
+            (*pixels)[size_t(y) * size_t(area_width) + size_t(x)] = x < area_width / 2 ? 0x00C00000u : 0x000000C0u;
+        }
+    }
     return 0;
 }
 

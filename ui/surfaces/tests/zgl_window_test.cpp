@@ -16,6 +16,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/operations.h"
 #include "ui/surfaces/tests/zgl_window_doubles.h"
 #include "ui/surfaces/zgl_window_api.h"
@@ -49,6 +50,7 @@ class ZGLWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         BindDoubles();
+        ozm_bind(kZGLGetBGImageName, Untyped(GetBGImage));
         ASSERT_TRUE(ui_testing::start());
         notice = Messages([] { Make("(view.HighDPIEnabled False)"); });
     }
@@ -140,6 +142,48 @@ TEST_F(ZGLWindowTest, CreatesAtTheDeviceSize) {
         EXPECT_EQ(_ui_attr_retrieve_int(zgl, kDoubleBuffered), 1) << "the graphics window's answer";
         EXPECT_NE(_ui_attr_retrieve_ptr(zgl, k_ZGLWindow), nullptr);
     }
+}
+
+// The graphics window's picture fills the area pixel for pixel in its own colours: device pixels,
+// not scaled again at 150 %. The named image it passes through holds no pixels afterwards.
+TEST_F(ZGLWindowTest, DrawsTheGraphicsWindowsPicture) {
+    give_picture = true;
+    const DBHandle zgl = Make("(view.HighDPIEnabled True) (view.NakedWidth 80) (view.NakedHeight 40)");
+    const plat::win::test::Image shown = ui_testing::on_screen(zgl);
+    give_picture = false;
+    ASSERT_GT(shown.width, 0);
+    ASSERT_EQ(_ui_attr_retrieve_int(zgl, k_ZGLWidth), 80);
+    const auto colour = [&](int x, int y) {
+        const size_t at = (size_t(y) * size_t(shown.width) + size_t(x)) * 4;
+        return uint32_t(shown.rgba[at]) << 16 | uint32_t(shown.rgba[at + 1]) << 8 | uint32_t(shown.rgba[at + 2]);
+    };
+    // Runs of red, then blue, across the middle row and down a red column.
+    int red = 0, blue = 0, first_red = -1;
+    for (int x = 0; x < shown.width; ++x) {
+        const uint32_t c = colour(x, shown.height / 2);
+        if (c == 0xC00000u) {
+            EXPECT_EQ(blue, 0) << "red on the left, x " << x;
+            first_red = first_red < 0 ? x : first_red;
+            ++red;
+        }
+        blue += c == 0x0000C0u ? 1 : 0;
+    }
+    EXPECT_EQ(red, 40);
+    EXPECT_EQ(blue, 40);
+    ASSERT_GE(first_red, 0);
+    int down = 0;
+    for (int y = 0; y < shown.height; ++y) {
+        down += colour(first_red, y) == 0xC00000u ? 1 : 0;
+    }
+    EXPECT_EQ(down, 40);
+    const DBHandle image = _ui_krn_image_handle("UI ZGLWindow Background Image");
+    ASSERT_NE(image, DB_NULL_HANDLE);
+    int32_t width = -1, height = -1, depth = -1, hot = 0;
+    void* data = reinterpret_cast<void*>(1);
+    ASSERT_EQ(_ui_krn_image_get_info(image, &width, &height, &depth, &hot, &data), 0);
+    EXPECT_EQ(depth, 32);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(data, nullptr) << "the graphics window's buffer is not kept";
 }
 
 // A resize tells the graphics window the content size; destroying the dialog destroys it once.

@@ -3,6 +3,7 @@
 // with the scroll while it is held near the bottom; node texts laid out by RichText and the links
 // of HTML labels.
 #include "platform/win/input.h"
+#include "platform/win/user.h"
 #include "platform/win/test.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/graphics/text/fonts.h"
@@ -986,6 +987,28 @@ int LogFocus(void* action, void*) {
 
 // The keyboard focus coming to the Tree from another dialog's component runs its FOCUSIN, and
 // leaving again its FOCUSOUT.
+// A replayed selection selects as a user would: the pointer goes onto each node it selects, so the
+// last one selected is the node under the pointer.
+TEST_F(TreeInput, AReplayedSelectionPointsAtTheNodesItSelects) {
+    Build("", 4, {{kSelectionPolicy, 3}});
+    const char* names[] = {"n1", "n3"};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, 2182, int(UI_SELECT_ACTION), 2, names), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"n1", "n3"}));
+    int32_t rect[4] = {0, 0, 0, 0};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemInquire, "n3", k_Rectangle, rect, 0), 0);
+    int mx = 0, my = 0;
+    ASSERT_TRUE(ui_testing::point_of(tree, &mx, &my));
+    const int left = mx - _ui_attr_retrieve_int(tree, k_Width) / 2;
+    const int top = my - _ui_attr_retrieve_int(tree, k_Height) / 2;
+    plat::win::Point at{};
+    ASSERT_NE(plat::win::GetCursorPos(&at), 0);
+    EXPECT_GE(at.x, left + rect[0]);
+    EXPECT_LT(at.x, left + rect[0] + rect[2]);
+    EXPECT_GE(at.y, top + rect[1]);
+    EXPECT_LT(at.y, top + rect[1] + rect[3]);
+}
+
 TEST_F(TreeInput, FocusComingAndGoingRunsTheFocusActions) {
     Build("", 2);
     ASSERT_EQ(ui_testing::create_device(

@@ -5,6 +5,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/operations.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
@@ -707,6 +708,57 @@ TEST_F(TreeOpsTest, AStyleWithItsOwnRowPartGivesTheNodeItsOwnBackground) {
     EXPECT_FALSE(own_background("plain")) << "and cleared by the next";
 }
 
+// TreeDragEnabled, in a loaded resource or by a modify, makes the Tree's nodes draggable and the
+// Tree a site for component drops: ValidDropSite follows, and the component bit of ValidDropTypes
+// comes and goes with it while the other bits stay.
+TEST_F(TreeOpsTest, TreeDragEnabledMakesTheTreeTakeComponentDrops) {
+    Make();
+    const auto state = [&] {
+        return std::to_string(_ui_attr_retrieve_int(tree_, kValidDragSite)) + " " +
+               std::to_string(_ui_attr_retrieve_int(tree_, kValidDropSite)) + " " +
+               std::to_string(_ui_attr_retrieve_int(tree_, kValidDropTypes) & 0xF) + " " +
+               std::to_string(_ui_attr_retrieve_int(tree_, kTreeDragEnabled));
+    };
+    // As a loaded resource is set up: the value it gives moves to ValidDragSite.
+    ASSERT_EQ(_ui_attr_modify(tree_, kValidDropTypes, 0, 0), 0);
+    ASSERT_EQ(_ui_attr_modify(tree_, kTreeDragEnabled, 1, 0), 0);
+    ASSERT_EQ(_ui_krn_init_resource(tree_, DB_NULL_HANDLE), 0);
+    EXPECT_EQ(state(), "1 1 8 0");
+    ASSERT_EQ(_ui_krn_modify(tree_, kValidDropTypes, 5, 0), 0);
+    ASSERT_EQ(_ui_krn_modify(tree_, kTreeDragEnabled, 0, 0), 0);
+    EXPECT_EQ(state(), "0 0 5 0");
+    ASSERT_EQ(_ui_krn_modify(tree_, kTreeDragEnabled, 1, 0), 0);
+    EXPECT_EQ(state(), "1 1 13 0");
+}
+
+// Beside its label a row is hit only when the node's own style gives the row its background: a row
+// coloured by RowModify alone, or one whose style has no row part, is not hit there.
+TEST_F(TreeOpsTest, BesideItsLabelARowIsHitOnlyThroughItsOwnRowStyle) {
+    TreeData* data = Make();
+    ASSERT_EQ(Insert("r"), 0);
+    const std::string row_style = ::testing::TempDir() + "tree_row_hit_style";
+    std::ofstream(row_style + ".sdf", std::ios::binary) << "Name = Tree row hit\n[TreeRow]\nBackgroundColor = 1\n";
+    ASSERT_GT(_ui_style_load(row_style.c_str(), 0, 0, nullptr), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kInsertItem, "", "rowed", k_ParentName, "r", kStyle, row_style.c_str(), 0),
+              0);
+    ASSERT_EQ(Insert("coloured", "r"), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kRowModify, "coloured", kBackgroundColor, 4, 0), 0);
+    ASSERT_EQ(Insert("plain", "r"), 0);
+    _ui_tree_expand_node(data, data->root, 0);
+    struct Case {
+        const char* name;
+        bool own_background, hit;
+    } const cases[] = {{"rowed", true, true}, {"coloured", true, false}, {"plain", false, false}};
+    for (const Case& c : cases) {
+        const uiGraphNode* n = Node(c.name);
+        ASSERT_NE(n->y, -1) << c.name;
+        EXPECT_EQ((n->flags & kNodeOwnBackground) != 0, c.own_background) << c.name;
+        const int y = n->y + n->height / 2;
+        EXPECT_EQ(_ui_tree_node_at(data->graph, n->x + n->width + 20, y) == n, c.hit) << c.name;
+        EXPECT_EQ(_ui_tree_node_at(data->graph, n->x + 1, y), n) << c.name << " on its label";
+    }
+}
+
 // A node type's prefix and append text join an HTML label as rich text: the component's symbol tokens
 // in them become pictures, behind the label's marker whatever its case.
 TEST_F(TreeOpsTest, TypeTextsOfAnHtmlLabelShowTheTreesSymbols) {
@@ -1176,6 +1228,28 @@ TEST_F(TreeColumnsTest, TheSelectedCellKeepsAHalfOnlyWhileTheOtherSideIsEmpty) {
     EXPECT_EQ(cell(), "/");
 }
 
+// With _TreeMultiCellHlight the selected cell's column shows in every selected row: switching it on
+// selects the selected cell's row as well; switched off, only the selected cell shows.
+TEST_F(TreeColumnsTest, MultiCellHighlightShowsTheColumnInEverySelectedRow) {
+    TreeData* data = Family(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\" \"B\") (t.SelectByCell True)"
+                            " (t.SelectionPolicy 3)");
+    ASSERT_EQ(_ui_tree_set_cell_selected(data, "a", "A"), 1);
+    uiGraphNode* a = Node("a");
+    uiGraphNode* b = Node("b");
+    ASSERT_EQ(_ui_graph_select_node(data->graph, b, 1, 0), 1);
+    ASSERT_EQ(a->flags & kNodeSelected, 0u);
+    TreeColumn* column = Column("A");
+    EXPECT_EQ(_ui_tree_cell_is_highlighted(data, b, column), 0);
+    ASSERT_EQ(_ui_krn_modify(tree_, k_TreeMultiCellHlight, 1, 0), 0);
+    EXPECT_NE(a->flags & kNodeSelected, 0u) << "the selected cell's row is selected";
+    EXPECT_EQ(_ui_tree_cell_is_highlighted(data, a, column), 1);
+    EXPECT_EQ(_ui_tree_cell_is_highlighted(data, b, column), 1);
+    EXPECT_EQ(_ui_tree_cell_is_highlighted(data, Node("c"), column), 0) << "not selected";
+    ASSERT_EQ(_ui_krn_modify(tree_, k_TreeMultiCellHlight, 0, 0), 0);
+    EXPECT_EQ(_ui_tree_cell_is_highlighted(data, b, column), 0);
+    EXPECT_EQ(_ui_tree_cell_is_highlighted(data, a, column), 1);
+}
+
 // Deleting the node of the selected cell leaves no cell selected; deleting another node keeps it.
 TEST_F(TreeColumnsTest, DeletingTheSelectedCellsNodeClearsTheCell) {
     TreeData* data = Family(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\" \"B\")");
@@ -1216,6 +1290,64 @@ TEST_F(TreeColumnsTest, InsertingKeepsTheGivenOrder) {
     const char* taken[] = {"N", "A"};
     Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kInsertColumns, "", 2, taken, 0), -1); });
     EXPECT_EQ(Column("N"), nullptr);
+}
+
+// A one-value attribute goes to a single inserted column only: two columns keep ResizableCols.
+TEST_F(TreeColumnsTest, OneValueAttributesGoToASingleInsertedColumnOnly) {
+    Columns();
+    const char* two[] = {"P", "Q"};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kInsertColumns, "A", 2, two, kResizeable, 0, kLabel, u"L", 0), 0);
+    const char* one[] = {"R"};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kInsertColumns, "A", 1, one, kResizeable, 0, kLabel, u"L", 0), 0);
+    struct Case {
+        const char* name;
+        bool resizable;
+        const char16_t* title;
+    } const cases[] = {{"P", true, u""}, {"Q", true, u""}, {"R", false, u"L"}};
+    for (const Case& c : cases) {
+        const TreeColumn* column = Column(c.name);
+        ASSERT_NE(column, nullptr) << c.name;
+        EXPECT_EQ((column->flags & kColumnResizable) != 0, c.resizable) << c.name;
+        EXPECT_EQ(std::u16string(column->title != nullptr ? column->title : u""), c.title) << c.name;
+    }
+}
+
+// ColumnModify renames and selects as it reads the pairs: a later refusal leaves the new name and
+// applies none of the collected changes; a refused selection stops the walk.
+TEST_F(TreeColumnsTest, ModifyRenamesAtOnceAndAppliesTheRestOnlyWhenAllIsRead) {
+    Columns("\"A\" \"B\"");
+    Messages([&] {
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", k_Name, "N", kLabel, u"New", kCursor, "x", 0),
+                  -1);
+    });
+    ASSERT_NE(Column("N"), nullptr) << "renamed at once";
+    EXPECT_EQ(Column("A"), nullptr);
+    EXPECT_EQ(std::u16string(Column("N")->title != nullptr ? Column("N")->title : u""), u"") << "the title waits";
+    _ui_attr_modify(tree_, kColumnSelectionPolicy, 2, 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "B", k_Selected, 1, 0), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "B", k_Selected, 0, kLabel, u"Bee", 0), -1);
+    EXPECT_EQ(std::u16string(Column("B")->title != nullptr ? Column("B")->title : u""), u"");
+}
+
+// A column's child menu that has gone since it was named answers an empty name, and stays forgotten.
+TEST_F(TreeColumnsTest, AGoneChildMenuAnswersEmpty) {
+    Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")",
+         " (MenuPane cm (Components (PushButton a)) (Resources))");
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", k_ChildMenu, "cm", 0), 0);
+    char* menu = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnInquire, "A", k_ChildMenu, &menu, 0), 0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_STREQ(menu, "cm");
+    std::free(menu);
+    ASSERT_EQ(_ui_krn_delete_component(ui_testing::component(device_, device_), "cm"), 0);
+    for (int i = 0; i < 2; ++i) {
+        menu = nullptr;
+        ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnInquire, "A", k_ChildMenu, &menu, 0), 0);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_STREQ(menu, "") << i;
+        std::free(menu);
+    }
+    EXPECT_EQ(Column("A")->child_menu, nullptr);
 }
 
 TEST_F(TreeColumnsTest, MovingAndDeletingByNameAndIndex) {
@@ -1320,6 +1452,7 @@ TEST_F(TreeColumnsTest, HeaderClicksUnderEachPolicy) {
         {4, {{1, 0}, {3, kRange}, {2, kRange}}, {1, 2}},
         {2, {{2, 0}, {2, 0}}, {2}},
         {3, {{1, 0}, {3, 0}, {1, 0}}, {3}},
+        {3, {{1, 0}, {3, 0}, {2, 4 << 24}}, {2}}, // any modifier: as policy 4, a plain click there
     };
     for (const Case& c : cases) {
         _ui_attr_modify(tree_, kColumnSelectionPolicy, c.policy, 0);
@@ -1329,6 +1462,16 @@ TEST_F(TreeColumnsTest, HeaderClicksUnderEachPolicy) {
         }
         EXPECT_EQ(tree_selected_columns(tree_), c.selected) << "policy " << c.policy;
     }
+    // The selection a range starts from is kept where the Tree keeps it, until a click without range.
+    _ui_attr_modify(tree_, kColumnSelectionPolicy, 4, 0);
+    tree_store_selected_columns(tree_, {});
+    tree_column_select(tree_, 1, 0);
+    tree_column_select(tree_, 3, kRange);
+    const int32_t* saved = nullptr;
+    ASSERT_EQ(_ui_attr_retrieve(tree_, k_InitSelectedColumns, &saved), 1);
+    EXPECT_EQ(saved[0], 1);
+    tree_column_select(tree_, 2, 0);
+    EXPECT_LE(_ui_attr_retrieve(tree_, k_InitSelectedColumns, &saved), 0);
     _ui_attr_modify(tree_, kColumnSelectionPolicy, 0, 0);
     tree_store_selected_columns(tree_, {});
     tree_column_select(tree_, 2, 0);
@@ -1337,7 +1480,7 @@ TEST_F(TreeColumnsTest, HeaderClicksUnderEachPolicy) {
     EXPECT_EQ(_ui_attr_retrieve_int(tree_, k_SelAnchorColumn), 2);
 }
 
-TEST_F(TreeColumnsTest, AModifyListIsCheckedWholeBeforeAnythingChanges) {
+TEST_F(TreeColumnsTest, AModifyListAppliesTheCollectedChangesOnlyWhenAllIsRead) {
     Columns("\"A\" \"B\"");
     const std::string text = Messages([&] {
         EXPECT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", kLabel, u"New", k_Name, "B", 0), -1);

@@ -344,6 +344,33 @@ TEST_F(TreeTest, WithoutADisplayEveryGraphOperationButCreateAndDestroyAnswersOne
     EXPECT_NE(window, nullptr);
 }
 
+// Without a display the Tree holds an empty parts record from its realization on: it counts as
+// realized, and resizing it does not realize it again (the indent notice comes once); unrealized, it
+// is realized again at the next resize.
+TEST_F(TreeTest, WithoutADisplayTheTreeIsRealizedOnce) {
+    TreeData* data = nullptr;
+    const std::string made = Messages([&] { data = Make(" (t.TreeChildIndent -5)"); });
+    ASSERT_NE(data, nullptr);
+    EXPECT_NE(made.find("Illegal ChildIndent value -5"), std::string::npos) << made;
+    EXPECT_EQ(_ui_krn_is_realized(tree_), 1);
+    const auto resize = [&] {
+        return Messages([&] {
+            EXPECT_EQ(_ui_krn_resize(tree_, 0, 0, 120, 80), 0);
+            EXPECT_EQ(_ui_krn_resize(tree_, 0, 0, 140, 90), 0);
+        });
+    };
+    const std::string resized = resize();
+    EXPECT_EQ(resized.find("Illegal ChildIndent"), std::string::npos) << resized;
+    EXPECT_EQ(_ui_krn_is_realized(tree_), 1);
+    ASSERT_EQ(_ui_krn_unrealize(tree_), 0);
+    EXPECT_EQ(_ui_krn_is_realized(tree_), 0);
+    const std::string again = resize();
+    EXPECT_EQ(_ui_krn_is_realized(tree_), 1);
+    const size_t first = again.find("Illegal ChildIndent");
+    EXPECT_NE(first, std::string::npos) << "realized again once";
+    EXPECT_EQ(again.find("Illegal ChildIndent", first + 1), std::string::npos) << again;
+}
+
 TEST_F(TreeTest, ColumnsKeepTheirOrderAndWidths) {
     TreeData* data = Make();
     for (const char* name : {"A", "B", "C"}) {
@@ -830,6 +857,29 @@ TEST_F(TreeTest, ManageMeasuresDecorationsRowsAndHeaderFromTheStyle) {
     }
 }
 
+// The panes fill the Tree inside its frame: without an attribute window the tree area is the width
+// less both decorations; with one, the attribute window ends at the right decoration.
+TEST_F(TreeTest, ThePanesFillTheTreeInsideItsFrame) {
+    for (const bool columns : {false, true}) {
+        TreeData* data = Make(std::string(" (t.Decorated True)") +
+                              (columns ? " (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")" : ""));
+        _ui_krn_manage(tree_);
+        const int left = _ui_attr_retrieve_int(tree_, k_LeftDecorDim);
+        const int right = _ui_attr_retrieve_int(tree_, k_RightDecorDim);
+        ASSERT_GT(left, 0) << "a frame on the left";
+        ASSERT_EQ(_ui_krn_resize(tree_, 0, 0, 300, 200), 0);
+        if (columns) {
+            ASSERT_NE(_ui_tree_has_visible_columns(data), 0);
+            EXPECT_EQ(data->tree_width, data->sash_position - left);
+            EXPECT_EQ(data->sash_position + data->pane_width, 300 - right);
+        } else {
+            EXPECT_EQ(data->tree_width, 300 - left - right);
+        }
+        ui_testing::destroy_device(device_);
+        device_.clear();
+    }
+}
+
 TEST_F(TreeTest, PreferredWidthReservesTheVerticalBar) {
     struct Case {
         int when_needed, position;
@@ -1033,6 +1083,18 @@ int RecordStroke(uiGraphTop*, uiGraphLink*, const uiGraphPoint* points, int coun
     return 1;
 }
 
+// The level-0 row with the link strokes recorded, for the life of the object.
+struct RecordedStrokes {
+    RecordedStrokes() {
+        recording = *ui_graph_sysdep_level(0);
+        recording.erase_link_as_line = RecordStroke;
+        ui_graph_set_sysdep(&recording);
+        strokes.clear();
+    }
+    ~RecordedStrokes() { ui_graph_set_sysdep(nullptr); }
+    UiGraphSysdepOps recording{};
+};
+
 TEST_F(TreeTest, Style95VerticalLinesStartAtTheParentOrBelowTheSibling) {
     TreeData* data = Style95Family();
     uiGraphTop* g = data->graph;
@@ -1058,6 +1120,50 @@ TEST_F(TreeTest, Style95VerticalLinesStartAtTheParentOrBelowTheSibling) {
     EXPECT_EQ(strokes[1][0].y, in_step(a->y + a->height / 2 + 4 - g->y_offset, b)) << "a later child's line starts 4 pixels below the sibling's middle";
     ui_graph_set_sysdep(nullptr);
     data->root = nullptr;
+}
+
+// A style-95 link above the window still goes to the window while a corner of its child's expander
+// box comes within 3 pixels of it; when the box too lies further up, nothing is drawn.
+TEST_F(TreeTest, Style95LinksCountTheChildsExpanderBoxAsShown) {
+    TreeData* data = Style95Family();
+    uiGraphTop* g = data->graph;
+    g->window_height = 400;
+    const RecordedStrokes recorded;
+    uiGraphNode* b = _ui_graph_find_node(g, "b");
+    const int mid = b->y + b->height / 2;
+    struct Case {
+        int middle_in_window; // the child's middle, in window coordinates
+        size_t strokes;
+    } const cases[] = {{-5, 2}, {-7, 2}, {-8, 0}, {-20, 0}};
+    for (const Case& c : cases) {
+        g->y_offset = mid - c.middle_in_window;
+        strokes.clear();
+        _ui_tree_95link_redraw(g, _ui_graph_parent_link(b), 1);
+        EXPECT_EQ(strokes.size(), c.strokes) << c.middle_in_window;
+    }
+    g->y_offset = 0;
+    data->root = nullptr;
+}
+
+// A scrolled attribute window keeps its offset through layouts of the same width; a pane that grows
+// by less than the offset keeps the columns' right edge in place.
+TEST_F(TreeTest, AttributeWindowLayoutsKeepTheScrollOffset) {
+    TreeData* data = Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")");
+    ASSERT_NE(data, nullptr);
+    data->columns_width = 1000;
+    data->pane_width = 200;
+    data->graph->attr_vbar_width = 0;
+    _ui_tree_layout_attr_window(data, 0);
+    data->h_offset = 500;
+    struct Step {
+        int pane_width, offset;
+    } const steps[] = {{200, 500}, {200, 500}, {250, 450}, {250, 450}, {150, 450}};
+    for (const Step& s : steps) {
+        data->pane_width = s.pane_width;
+        _ui_tree_layout_attr_window(data, 0);
+        EXPECT_EQ(data->h_offset, s.offset) << s.pane_width;
+        EXPECT_EQ(data->h_max, 1000 - s.pane_width);
+    }
 }
 
 TEST_F(TreeTest, VerticalBarValueZeroShowsTheBottom) {

@@ -12,6 +12,8 @@
 #include "ui/kernel/operations.h"
 #include "ui/testing/fixture.h"
 #include "ui/kernel/fonts.h"
+#include "ui/kernel/images.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/native/views.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/graph_flags.h"
@@ -447,7 +449,8 @@ TEST_F(TreeView, ShowingAChildScrollsItsRowOrItsPartIntoView) {
     ui_testing::destroy_device("seen");
 }
 
-// The focus goes to the node pane, or with _TreeAttributeFocus to the attribute window.
+// The focus goes to the node pane, or with _TreeAttributeFocus to the attribute window; a change of
+// _TreeAttributeFocus moves the focus of a focused Tree.
 TEST_F(TreeView, FocusGoesToTheNodePaneOrTheAttributeWindow) {
     const DBHandle tree = Dialog("focus");
     ASSERT_NE(tree, DB_NULL_HANDLE);
@@ -461,7 +464,59 @@ TEST_F(TreeView, FocusGoesToTheNodePaneOrTheAttributeWindow) {
         _ui_krn_set_focus(tree);
         EXPECT_EQ(static_cast<void*>(_ui_view_get_focus()), to_attr != 0 ? parts[2] : nodes) << to_attr;
     }
+    // Once a press in the node area has given the Tree the focus, setting _TreeAttributeFocus moves
+    // the keyboard focus between the panes at once.
+    const auto* pane = static_cast<const uiView*>(nodes);
+    ASSERT_TRUE(ui_testing::click_at(tree, pane->x + 4, pane->y + 4));
+    ui_testing::advance(1000);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(static_cast<void*>(_ui_view_get_focus()), nodes);
+    for (const int to_attr : {1, 0, 1}) {
+        ASSERT_EQ(_ui_krn_modify(tree, k_TreeAttributeFocus, to_attr, 0), 0);
+        EXPECT_EQ(static_cast<void*>(_ui_view_get_focus()), to_attr != 0 ? parts[2] : nodes) << "modify " << to_attr;
+    }
     ui_testing::destroy_device("focus");
+}
+
+// The node area and the attribute window show the Tree's Cursor from the start, none while the Tree
+// is insensitive, and a new Cursor at once.
+TEST_F(TreeView, BothPanesShowTheTreesCursorWhileSensitive) {
+    std::string text = kDialog;
+    text.replace(text.find("shown"), 5, "cursor");
+    text.replace(text.find("(t.Rows 8)"), 10, "(t.Rows 8) (t.Cursor \"UI busy cursor image\")");
+    ASSERT_EQ(ui_testing::create_device("cursor", text), 0);
+    const DBHandle tree = ui_testing::component("cursor", "t");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    Add(data, "r", nullptr, u"Root");
+    ui_testing::run_until_idle();
+    void** parts = nullptr;
+    ASSERT_GE(_ui_attr_retrieve(tree, k_ClassParts, &parts), 0);
+    ASSERT_NE(parts[2], nullptr);
+    void* nodes = nullptr;
+    _ui_attr_retrieve(tree, k_DependentData, &nodes);
+    ASSERT_NE(nodes, nullptr);
+    const DBHandle busy = _ui_krn_image_handle("UI busy cursor image");
+    const DBHandle arrow = _ui_krn_image_handle("UI arrow cursor image");
+    ASSERT_NE(busy, DB_NULL_HANDLE);
+    ASSERT_NE(arrow, DB_NULL_HANDLE);
+    const auto shown = [&](DBHandle expected, const char* step) {
+        for (void* pane : {nodes, parts[2]}) {
+            EXPECT_EQ(_ui_view_get_cursor(static_cast<uiView*>(pane)), expected) << step;
+        }
+    };
+    shown(busy, "made");
+    const uiView* pane = static_cast<uiView*>(nodes);
+    ASSERT_TRUE(ui_testing::move_at(tree, pane->x + 4, pane->y + pane->height / 2));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_view_get_cursor(_ui_view_get_hover()), busy) << "under the pointer";
+    ASSERT_EQ(_ui_krn_modify(tree, kSensitive, 0, 0), 0);
+    shown(DB_NULL_HANDLE, "insensitive");
+    ASSERT_EQ(_ui_krn_modify(tree, kSensitive, 1, 0), 0);
+    shown(busy, "sensitive again");
+    ASSERT_EQ(_ui_krn_modify(tree, kCursor, intptr_t("UI arrow cursor image"), 0), 0);
+    shown(arrow, "new cursor");
+    ui_testing::destroy_device("cursor");
 }
 
 } // namespace
