@@ -5,7 +5,9 @@
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/attr_store.h"
@@ -122,6 +124,63 @@ int32_t ItemColour(DBHandle list, int attribute, int item, int32_t fallback) {
 const char* CheckImage(DBHandle list, int state) {
     static const int kImages[3] = {a::kUnselected_image, a::kSelected_image, a::kDont_care_image};
     return static_cast<const char*>(_ui_attr_retrieve_ptr(list, kImages[std::clamp(state, 0, 2)]));
+}
+
+constexpr const char* kSelectedImage = "UI List Selected Image";
+
+// The item image as a selected row shows it: every colour halfway to the highlight colour. One image
+// of that name serves every row; a failure draws the image itself.
+const char* SelectedImage(const char* name, int32_t highlight) {
+    int32_t rgb = highlight;
+    if ((highlight & UI_COLOR_RGB) == 0) {
+        if (highlight < 0 || highlight >= kNoColour) {
+            return name;
+        }
+        _ui_get_color_by_index(highlight, &rgb);
+    }
+    uiImageFrame frame{};
+    frame.flags = UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS;
+    if (GetImageInfo(name, &frame, nullptr) != 0 || frame.pixels == nullptr || frame.width <= 0 ||
+        frame.height <= 0) {
+        freemem_and_clear(&frame.pixels);
+        return name;
+    }
+    if (frame.depth < 24) {
+        void* wide = nullptr;
+        if (_ui_image_convert_depth(frame.depth, 24, frame.pixels, &wide, frame.width, frame.height, 0) != 24) {
+            freemem_and_clear(&frame.pixels);
+            return name;
+        }
+        frame.pixels = wide;
+        frame.depth = 24;
+    }
+    const int tint[3] = {rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF};
+    auto* pixel = static_cast<uint8_t*>(frame.pixels);
+    for (int64_t i = int64_t(frame.width) * frame.height; i > 0; --i, pixel += 4) {
+        if (frame.depth == 24) {
+            if ((pixel[3] & 1) == 0) {
+                if (pixel[0] == kNoColour) {
+                    continue;
+                }
+                int32_t colour = 0;
+                _ui_get_color_by_index(pixel[0], &colour);
+                pixel[0] = uint8_t(colour & 0xFF);
+                pixel[1] = uint8_t((colour >> 8) & 0xFF);
+                pixel[2] = uint8_t((colour >> 16) & 0xFF);
+                pixel[3] = 1;
+            } else if ((pixel[3] & 2) != 0) {
+                continue;
+            }
+        } else if (pixel[3] == 0) {
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) {
+            pixel[c] = uint8_t(tint[c] / 2 + pixel[c] / 2);
+        }
+    }
+    const bool made = _ui_image_define(kSelectedImage, &frame, nullptr) == 0;
+    freemem_and_clear(&frame.pixels);
+    return made ? kSelectedImage : name;
 }
 
 int32_t ItemState(DBHandle list, int item) {
@@ -274,6 +333,7 @@ struct Painter {
         }
         const int label_w = std::min(TextWidth(list, label, stops, font), room);
         const bool highlight = sensitive && (state == kSelected || state == kSelectedHidden || state == kHotSelected);
+        int32_t highlight_colour = -1;
         if (highlight) {
             int32_t box_bg = state == kSelectedHidden ? kFace : kHighlightBg;
             int32_t box_fg = state == kSelectedHidden ? Int(list, a::kForegroundColor) : kHighlightText;
@@ -284,6 +344,7 @@ struct Painter {
                 box_bg = text;
                 box_fg = own_bg;
             }
+            highlight_colour = box_bg;
             if (box_look) {
                 if (item_box) {
                     Fill(gc, box_bg, label_x - 1 - ox, y - oy, label_w + 2, height);
@@ -295,6 +356,7 @@ struct Painter {
                 const uiRect row{x - ox, y - oy, width, height};
                 _ui_style_draw_part(gc, Style(list), kItemPart, state, &row, nullptr, nullptr);
                 text = _ui_style_get_fg_color(Style(list), kItemPart, state);
+                highlight_colour = _ui_style_get_bg_color(Style(list), kItemPart, state);
             } else {
                 // A look without an item part highlights the row as a filled box.
                 Fill(gc, box_bg, x - ox, y - oy, width, height);
@@ -345,7 +407,8 @@ struct Painter {
         if (own_w > 0 && item < Count(list, a::kItemImage)) {
             const char* image = Texts(list, a::kItemImage)[item];
             if (image != nullptr && image[0] != 0) {
-                _ui_style_draw_image(gc, Style(list), -1, sensitive ? kNormal : kDisabled, image, 0, &picture);
+                const char* shown = highlight_colour >= 0 ? SelectedImage(image, highlight_colour) : image;
+                _ui_style_draw_image(gc, Style(list), -1, sensitive ? kNormal : kDisabled, shown, 0, &picture);
             }
         }
         DrawText(list, gc, label, stops, font, text, box, Int(list, a::kLabelAlignment));
@@ -470,13 +533,22 @@ void _ui_list_draw_items(DBHandle list, uiGC* gc, const ui_krn_rect& target, int
     if (!sensitive && HasPart(list, kFramePart, kDisabled)) {
         p.background = _ui_style_get_bg_color(Style(list), kFramePart, kDisabled);
     }
+    const int body_state = sensitive ? kNormal : kDisabled;
+    const bool body_part = HasPart(list, kBodyPart, body_state);
+    // A background part that covers the whole target leaves nothing to fill under it.
+    if (!body_part || _ui_style_part_flag(Style(list), kBodyPart, body_state) == 0) {
+        if (p.background == kNoColour) {
+            ParentBackground(list, gc, origin_x, origin_y, target.x, target.y, target.width, target.height);
+        } else {
+            Fill(gc, p.background, target.x - origin_x, target.y - origin_y, target.width, target.height);
+        }
+    }
     if (p.background == kNoColour) {
         p.background = kFace;
     }
-    Fill(gc, p.background, target.x - origin_x, target.y - origin_y, target.width, target.height);
-    if (HasPart(list, kBodyPart, sensitive ? kNormal : kDisabled)) {
+    if (body_part) {
         const uiRect body{target.x - origin_x, target.y - origin_y, target.width, target.height};
-        _ui_style_draw_part(gc, Style(list), kBodyPart, sensitive ? kNormal : kDisabled, &body, nullptr, nullptr);
+        _ui_style_draw_part(gc, Style(list), kBodyPart, body_state, &body, nullptr, nullptr);
     }
     Areas areas{};
     _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
@@ -640,7 +712,21 @@ void _ui_list_draw_header(DBHandle list, uiGC* gc, int origin_x, int origin_y) {
             _ui_richtext_draw_tabbed(Wides(list, k_ListColumnLabels)[column], &format, TextFlags(list), 0, nullptr, 0,
                                      font, &at, horizontal, 5, &text, gc);
         }
+        // The sort arrow stands at the end of the cell, where the arrow part has an image.
+        const int arrow_part = arrow == 0 ? -1 : (arrow == 1 ? 39 : 41);
+        int32_t arrow_size[2] = {0, 0};
+        if (arrow_part >= 0 && _ui_style_image_size(Style(list), arrow_part, state, nullptr, arrow_size) == 0 &&
+            arrow_size[0] > 0 && arrow_size[1] > 0) {
+            const uiRect mark{cell.x + std::max(0, cell.width - int(arrow_size[0])),
+                              cell.y + (cell.height - int(arrow_size[1])) / 2, std::min(cell.width, int(arrow_size[0])),
+                              int(arrow_size[1])};
+            _ui_style_draw_part(gc, Style(list), arrow_part, state, &mark, nullptr, nullptr);
+        }
         left = right;
+    }
+    if (const int rest = header.x + header.width - left; rest > 0 && HasPart(list, kHeaderPart, state)) {
+        const uiRect after{left - origin_x, header.y - origin_y, rest, header.height};
+        _ui_style_draw_part(gc, Style(list), kHeaderPart, state, &after, nullptr, nullptr);
     }
     SetColour(gc, 19);
     _ui_gfx_fill_rect(gc, nullptr, header.x - origin_x, header.y + header.height - 1 - origin_y, header.width, 1);

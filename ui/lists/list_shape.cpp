@@ -806,7 +806,7 @@ int InsertItems(DBHandle list, const char* relative, int index, int count, const
     _ui_attr_modify(list, k_InitSelectedItems, 0, 0);
 
     // Index forms.
-    _ui_selectable_names_to_items(list, a::kNames, a::kSelectableNames, a::k_SelectableItems);
+    _ui_list_selectable_items_from_names(list);
     {
         std::vector<int32_t> items = IntVector(list, a::k_SelectableItems);
         std::sort(items.begin(), items.end());
@@ -819,7 +819,7 @@ int InsertItems(DBHandle list, const char* relative, int index, int count, const
     } else {
         _ui_list_selected_items_from_names(list);
     }
-    GroupIndicesFromItems(list);
+    _ui_list_group_items_to_indices(list);
 
     // Check states of the new items.
     if (check_list) {
@@ -1144,14 +1144,14 @@ int MoveItems(DBHandle list, const char* relative, int index, int count, const c
     // Cell components keep their cells: a component shows whatever item now stands in its row.
     _ui_list_selected_names_from_items(list);
     _ui_selectable_items_to_names(list, a::kNames, a::k_SelectableItems, a::kSelectableNames);
-    GroupItemsFromIndices(list);
+    _ui_list_group_indices_to_items(list);
     if (_ui_krn_is_managed(list) == 1) {
         _ui_list_redraw(list, 32);
     }
     return 0;
 }
 
-void GroupItemsFromIndices(DBHandle list) {
+void _ui_list_group_indices_to_items(DBHandle list) {
     const std::vector<int32_t> indices = IntVector(list, k_GroupItemIndices);
     const int n = ItemCount(list);
     Array items{a::kGroupItems, Kind::text};
@@ -1263,7 +1263,7 @@ int _ui_list_delete_items(DBHandle list, int count, const char* const* names, co
     };
     // The names of the removed items are no longer in Names; names of kept items still are.
     drop_names(a::kSelectableNames);
-    _ui_selectable_names_to_items(list, a::kNames, a::kSelectableNames, a::k_SelectableItems);
+    _ui_list_selectable_items_from_names(list);
     drop_names(a::k_SelectedNames);
     if (Count(list, a::k_SelectedNames) > 0 || Int(list, a::k_MixedValue) != 0) {
         _ui_list_selected_items_from_names(list);
@@ -1277,7 +1277,7 @@ int _ui_list_delete_items(DBHandle list, int count, const char* const* names, co
             index -= int32_t(std::lower_bound(gone.begin(), gone.end(), index) - gone.begin());
         }
         SetInts(list, k_GroupItemIndices, indices);
-        GroupItemsFromIndices(list);
+        _ui_list_group_indices_to_items(list);
     }
     Relayout(list);
     return 0;
@@ -1332,8 +1332,9 @@ int _ui_list_delete_groups(DBHandle list, int count, const char* const* names) {
         }
     }
     list_forget_names(list);
-    // The hot and last-entered positions are forgotten; item 0 would name an item that was never there.
-    SetInt(list, a::k_LastEnteredItemId, -1);
+    // The hot item is forgotten rather than set to item 0, which would then show hot with the pointer
+    // elsewhere.
+    SetInt(list, a::k_LastEnteredItemId, 0);
     SetInt(list, k_ListHotItem, -1);
     SetInt(list, a::k_SelAnchorPos, 0);
     SetInt(list, a::k_FocusItem, 0);
