@@ -205,12 +205,48 @@ struct Painter {
     int body_y = 0;
     int body_w = 0;
     int body_h = 0;
+    // The cell components' slots, and the rectangles this painting records for them.
+    std::vector<int32_t> child_items;
+    std::vector<int32_t> child_columns;
+    std::vector<int32_t> child_rects;
+    int column_count = 0;
 
     bool Selected(int item) const {
         return std::binary_search(selection.begin(), selection.end(), item);
     }
 
+    // The rectangle of each component placed at the position: a heading's band, an item's whole row
+    // for column -1, else the column's span (from the label for column 0, to the row's end for the
+    // last), one pixel larger on each side.
+    void RecordChildren(int32_t code, int x, int y, int width, int height, int label_x) {
+        for (size_t i = 0; i < child_items.size() && i < child_columns.size(); ++i) {
+            if (child_items[i] != code) {
+                continue;
+            }
+            const int column = child_columns[i];
+            int32_t* rect = &child_rects[i * 4];
+            if (IsHeading(code)) {
+                rect[0] = x - ox, rect[1] = y - oy, rect[2] = width, rect[3] = height;
+                continue;
+            }
+            int left = x;
+            int right = x + width;
+            if (column >= 0) {
+                const auto stop = [&](int c) { return c < int(stops.size()) ? stops[size_t(c)] : width; };
+                left = column == 0 ? label_x : label_x + stop(column - 1);
+                right = column >= column_count - 1 ? x + width : label_x + stop(column);
+            }
+            rect[0] = left - 1 - ox;
+            rect[1] = y - 1 - oy;
+            rect[2] = std::max(0, right - left) + 2;
+            rect[3] = height + 2;
+        }
+    }
+
     void Heading(int group, int x, int y, int width, int height, uiGC* target, int tx, int ty) {
+        if (record && target == gc) {
+            RecordChildren(kHeading + group, x, y, width, height, x);
+        }
         const bool expanded = GroupExpanded(list, group);
         const int part = expanded ? kExpandedPart : kCollapsedPart;
         const bool hot = Int(list, k_ListHotItem) == kHeading + group;
@@ -420,6 +456,7 @@ struct Painter {
         }
         if (record) {
             label_rects.insert(label_rects.end(), {item, label_x, y, label_w, height});
+            RecordChildren(item, x, y, width, height, label_x);
         }
     }
 };
@@ -563,6 +600,13 @@ void _ui_list_draw_items(DBHandle list, uiGC* gc, const ui_krn_rect& target, int
     }
     p.selection = IntVector(list, a::k_SelectedItems);
     p.font = _ui_style_get_font(Style(list), kItemPart, FontOf(list));
+    if (record) {
+        // Every slot's rectangle is recorded again: a component whose cell is not painted has none.
+        p.child_items = IntVector(list, k_ListChildItems);
+        p.child_columns = IntVector(list, k_ListChildColumns);
+        p.child_rects.assign(std::min(p.child_items.size(), p.child_columns.size()) * 4, 0);
+        p.column_count = Count(list, k_ListColumnStops);
+    }
     const int items = ItemCount(list);
     const int groups = GroupCount(list);
     if (items == 0 && groups == 0) {
@@ -576,6 +620,7 @@ void _ui_list_draw_items(DBHandle list, uiGC* gc, const ui_krn_rect& target, int
         }
         if (record) {
             _ui_attr_modify(list, k_ListLabelRects, 0, 0);
+            SetInts(list, k_ListChildRects, p.child_rects);
         }
         return;
     }
@@ -653,6 +698,7 @@ void _ui_list_draw_items(DBHandle list, uiGC* gc, const ui_krn_rect& target, int
     }
     if (record) {
         SetInts(list, k_ListLabelRects, p.label_rects);
+        SetInts(list, k_ListChildRects, p.child_rects);
     }
 }
 

@@ -818,6 +818,10 @@ void PaintBody(uiView* view, uiGC* gc) {
     if (tracking) {
         _ui_html_refresh_hover();
     }
+    // The cell components go where this painting recorded their cells.
+    if (Count(list, k_ListChildren) > 0) {
+        _ui_list_position_children(list, false);
+    }
     // The items fill the whole view first, so the inner frame goes on top of them.
     if (const int shadow = Int(list, k_ListInnerShadow); shadow > 0) {
         const uiRect whole{0, 0, view->width, view->height};

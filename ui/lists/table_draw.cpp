@@ -489,7 +489,10 @@ void DrawColumnHeaders(DBHandle table, uiGC* gc, int part_index, int origin_x, i
         }
         const uiRect cell{left - origin_x, header.y - origin_y, width, header.height};
         if (HasPart(table, part, state)) {
-            _ui_style_draw_part(gc, style, part, state, &cell, nullptr, nullptr);
+            // A state the style marks transparent leaves the header's background showing.
+            if (_ui_style_part_flag(style, part, state) != 0) {
+                _ui_style_draw_part(gc, style, part, state, &cell, nullptr, nullptr);
+            }
         } else {
             // A look without header parts separates the columns with a line.
             Fill(gc, kShadowColour, cell.x + cell.width - 1, cell.y, 1, cell.height);

@@ -174,8 +174,11 @@ void _ui_list_group_button_rect(DBHandle list, const ui_krn_rect& body);
 int ItemImageRelation(DBHandle list);
 int ItemImageSize(DBHandle list, bool height);
 int GroupButtonPart(DBHandle list, bool expanded);
-// Moves every cell component onto its cell (out of view when the cell is not shown).
-void _ui_list_position_children(DBHandle list);
+// Moves a cell component (every one) onto the rectangle the last painting recorded for its cell, out
+// of view when it has none. Placing them all first asks each to redraw, unless the List's own painting
+// places them (that redraw would paint at once, inside it).
+void _ui_list_position_child(DBHandle list, DBHandle child);
+void _ui_list_position_children(DBHandle list, bool redraw = true);
 // The frame's four margins from style part 63, zeros for an undecorated List; the flag is 0.
 void _ui_list_decoration_dims(DBHandle list, int* flag, int32_t* left, int32_t* top, int32_t* right,
                               int32_t* bottom);

@@ -2465,3 +2465,37 @@ TEST_F(Edits, ASelectedItemShowsItsImageTintedTowardsTheHighlight) {
         TearDown();
     }
 }
+
+namespace {
+
+// A component in a column takes the column's span, one pixel over it on each side, centred in the
+// row; one over a whole item keeps its own width.
+TEST_F(Edits, ACellComponentCoversItsColumnAndAWholeItemOneKeepsItsWidth) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"A\tB\tC\") (l.TabStops 6 12 18) (l.Names \"a\" \"b\") "
+                     "(l.Labels \"x\ty\tz\" \"u\tv\tw\")"),
+              0);
+    ASSERT_EQ(Op(UI_cell_index_add_component_Op, 0, 1, "middle", int(UI_CLASS_PUSH_BUTTON), 0), 0);
+    ASSERT_EQ(Op(UI_add_component_Op, "whole", int(UI_CLASS_PUSH_BUTTON)), 0);
+    const DBHandle middle = ui_testing::component(device, "middle");
+    const DBHandle whole = ui_testing::component(device, "whole");
+    ASSERT_NE(whole, DB_NULL_HANDLE);
+    ui_testing::run_until_idle();
+    const int own_width = _ui_attr_retrieve_int(whole, a::k_Width);
+    list::_ui_list_place_child(L(), whole, 1, -1);
+    list::_ui_list_redraw(L(), 1);
+    ui_testing::run_until_idle();
+
+    ui_krn_rect cell{};
+    ASSERT_EQ(Op(UI_cell_index_inquire_Op, 0, 1, a::k_Rectangle, &cell, 0), 0);
+    ASSERT_GT(cell.width, 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(middle, a::k_Width), cell.width + 2);
+    EXPECT_EQ(_ui_attr_retrieve_int(whole, a::k_Width), own_width) << "over a whole item";
+    // The components live in the body: its corner in the List.
+    list::Areas areas{};
+    list::_ui_list_areas(L(), Int(a::k_Width), Int(a::k_Height), &areas);
+    EXPECT_EQ(_ui_attr_retrieve_int(middle, a::k_X) + areas.items.x, cell.x - 1);
+    const int height = _ui_attr_retrieve_int(middle, a::k_Height);
+    EXPECT_EQ(_ui_attr_retrieve_int(middle, a::k_Y) + areas.items.y, cell.y - 1 + (cell.height + 2 - height - 1) / 2);
+}
+
+} // namespace
