@@ -107,10 +107,10 @@ int ReplayAction(DBHandle table, int action, ui_krn_args* args) {
     switch (action) {
     case UI_ARM_ACTION:
         _ui_krn_do_operation_v(table, kSetAnchorCellOp, row, column);
-        PointAtCell(table, cell, true);
+        table_point_at_cell(table, cell, true);
         return 0;
     case UI_DISARM_ACTION:
-        PointAtCell(table, cell, false);
+        table_point_at_cell(table, cell, false);
         table_select_following_focus(table, cell, true);
         TrailDelayStep();
         return 0;
@@ -125,7 +125,7 @@ int ReplayAction(DBHandle table, int action, ui_krn_args* args) {
         _ui_krn_do_operation_v(table, kSetDropCellOp, row, column);
         break;
     }
-    PointAtCell(table, cell, action == UI_DROP_ACTION);
+    table_point_at_cell(table, cell, action == UI_DROP_ACTION);
     return 0;
 }
 
