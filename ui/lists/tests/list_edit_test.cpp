@@ -2499,3 +2499,25 @@ TEST_F(Edits, ACellComponentCoversItsColumnAndAWholeItemOneKeepsItsWidth) {
 }
 
 } // namespace
+
+namespace {
+
+// A List whose BackgroundColor is 255 shows its parent's background under the items.
+TEST_F(Edits, ATransparentListShowsItsParentsBackgroundUnderTheItems) {
+    constexpr int32_t kGreen = 0x0100A000;
+    ASSERT_EQ(Create("(l.Names \"a\") (l.VisibleRows 6)"), 0);
+    const DBHandle dialog = _ui_krn_get_device_value(L());
+    ASSERT_EQ(ui_modify(device.c_str(), device.c_str(), a::kBackgroundColor, kGreen, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kBackgroundColor, 255, 0), 0);
+    ASSERT_NE(dialog, DB_NULL_HANDLE);
+    list::_ui_list_redraw(L(), 1);
+    ui_testing::run_until_idle();
+    const plat::win::test::Image shot = ui_testing::on_screen(L());
+    ASSERT_FALSE(shot.rgba.empty());
+    // Below the one item, in the middle of the empty rows.
+    const size_t at = (size_t(shot.height * 3 / 4) * size_t(shot.width) + size_t(shot.width / 2)) * 4;
+    EXPECT_EQ((std::array<int, 3>{shot.rgba[at], shot.rgba[at + 1], shot.rgba[at + 2]}),
+              (std::array<int, 3>{0x00, 0xA0, 0x00}));
+}
+
+} // namespace
