@@ -145,8 +145,8 @@ int TrailPreCallback(DBHandle table, int action) {
     return 0;
 }
 
-int TrailPostCallback(DBHandle table, int action, int) {
-    if (action != UI_KEY_ACTION || _ui_trail_playback_active() != 0) {
+int TrailPostCallback(DBHandle table, int action, int done) {
+    if (action != UI_KEY_ACTION || done == 0 || _ui_trail_playback_active() != 0) {
         return 0;
     }
     // A callback that replaced the key took it; otherwise the dialog's key handling gets it once the
