@@ -2521,3 +2521,24 @@ TEST_F(Edits, ATransparentListShowsItsParentsBackgroundUnderTheItems) {
 }
 
 } // namespace
+
+namespace {
+
+// Fitting a column of a tab List makes room for its header cell as well as for its items' fields.
+TEST_F(Edits, FittingAColumnMakesRoomForItsHeaderLabel) {
+    const auto fitted = [&](const std::string& header) {
+        EXPECT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"" + header + "\tB\") (l.TabStops 4 8) (l.Names \"a\") "
+                         "(l.Labels \"x\ty\")"),
+                  0);
+        list::_ui_list_set_column_width(L(), 0, 0, true, true);
+        ui_testing::run_until_idle();
+        const int32_t edge = Ints(list::k_ListColumnStops).at(0);
+        TearDown();
+        return edge;
+    };
+    const int32_t short_header = fitted("A");
+    const int32_t long_header = fitted("A much longer header label");
+    EXPECT_GT(long_header, short_header + 50) << "the header label is measured too";
+}
+
+} // namespace
