@@ -312,6 +312,8 @@ void ForgetPress(DBHandle table);
 void Fire(DBHandle table, int action);
 void FireSelect(DBHandle table);
 void StopSelectTimer(DBHandle table);
+// A SELECT that waits for its delay is delivered now.
+void DeliverPendingSelect(DBHandle table);
 
 // Keys, scrolling and geometry.
 int table_scroll_horizontal(DBHandle table, uint32_t code, int steps, int position, bool redraw);

@@ -5,6 +5,7 @@
 
 #include "ui/kernel/actions.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/operations.h"
 
 namespace {
 
@@ -118,6 +119,22 @@ TEST_F(TableEdits, TheSelectDelayFiresOnce) {
     EXPECT_EQ(selects, 1);
     ui_testing::advance(1000);
     EXPECT_EQ(selects, 1) << "the timer does not tick again";
+}
+
+// The kernel's popup request delivers a SELECT still waiting for its delay, also to a Table that
+// has no RBUTTON_ARM action.
+TEST_F(TableEdits, APopupRequestDeliversTheWaitingSelect) {
+    ASSERT_EQ(CreateGrid(3, 2, "(t.SelectDelay 200)"), 0);
+    ASSERT_EQ(ui_add_action(device.c_str(), "t", UI_SELECT_ACTION, CountSelect, nullptr, nullptr), 0);
+    selects = 0;
+    table::FireSelect(T());
+    ASSERT_EQ(selects, 0);
+    constexpr int kPopupMenuPrepareOp = 2198;
+    EXPECT_EQ(_ui_krn_do_operation_v(T(), kPopupMenuPrepareOp), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(selects, 1);
+    ui_testing::advance(250);
+    EXPECT_EQ(selects, 1) << "and only once";
 }
 
 TEST_F(TableEdits, AReplayedScrollMovesTheTableThroughItsBar) {
