@@ -138,6 +138,11 @@ const char* SelectedImage(const char* name, int32_t highlight) {
         }
         _ui_get_color_by_index(highlight, &rgb);
     }
+    // An image that is not loaded is left to the drawing, which passes over it quietly (a probe that
+    // asks for nothing reports nothing).
+    if (uiImageFrame probe{}; GetImageInfo(name, &probe, nullptr) != 0) {
+        return name;
+    }
     uiImageFrame frame{};
     frame.flags = UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS;
     if (GetImageInfo(name, &frame, nullptr) != 0 || frame.pixels == nullptr || frame.width <= 0 ||
