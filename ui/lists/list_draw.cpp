@@ -517,7 +517,8 @@ void ParentBackground(DBHandle list, uiGC* gc, int origin_x, int origin_y, int x
     if (width <= 0 || height <= 0) {
         return;
     }
-    const ui_krn_rect where{x, y, width, height};
+    // The area is the context's, where the List's corner stands at minus the origin.
+    const ui_krn_rect where{x - origin_x, y - origin_y, width, height};
     const ui_krn_point corner{-origin_x, -origin_y};
     _ui_krn_parent_draw_background(list, &where, nullptr, &corner, gc);
 }
@@ -716,8 +717,8 @@ void _ui_list_draw_header(DBHandle list, uiGC* gc, int origin_x, int origin_y) {
     }
     const bool sensitive = Sensitive(list);
     const int state = sensitive ? kNormal : kDisabled;
-    const int32_t parent_background = kFace;
-    Fill(gc, parent_background, header.x - origin_x, header.y - origin_y, header.width, header.height);
+    // What no cell covers shows the parent's background.
+    ParentBackground(list, gc, origin_x, origin_y, header.x, header.y, header.width, header.height);
     const DBHandle font = _ui_style_get_font(Style(list), kHeaderPart, FontOf(list));
     int x = header.x - Int(list, k_ListHScrollPos);
     const int check_w = Int(list, k_ListCheckWidth) + Int(list, k_ListInnerShadow);

@@ -2514,10 +2514,15 @@ TEST_F(Edits, ATransparentListShowsItsParentsBackgroundUnderTheItems) {
     ui_testing::run_until_idle();
     const plat::win::test::Image shot = ui_testing::on_screen(L());
     ASSERT_FALSE(shot.rgba.empty());
-    // Below the one item, in the middle of the empty rows.
-    const size_t at = (size_t(shot.height * 3 / 4) * size_t(shot.width) + size_t(shot.width / 2)) * 4;
-    EXPECT_EQ((std::array<int, 3>{shot.rgba[at], shot.rgba[at + 1], shot.rgba[at + 2]}),
-              (std::array<int, 3>{0x00, 0xA0, 0x00}));
+    // Below the one item, in the middle of the empty rows and at their left edge.
+    list::Areas areas{};
+    list::_ui_list_areas(L(), Int(a::k_Width), Int(a::k_Height), &areas);
+    for (const int x : {shot.width / 2, areas.items.x}) {
+        SCOPED_TRACE(x);
+        const size_t at = (size_t(shot.height * 3 / 4) * size_t(shot.width) + size_t(x)) * 4;
+        EXPECT_EQ((std::array<int, 3>{shot.rgba[at], shot.rgba[at + 1], shot.rgba[at + 2]}),
+                  (std::array<int, 3>{0x00, 0xA0, 0x00}));
+    }
 }
 
 } // namespace
