@@ -326,7 +326,8 @@ void DrawFrame(DBHandle table, uiGC* gc, int origin_x, int origin_y, bool fill) 
     }
     if (areas.hbar_shown && areas.vbar_shown && None(background)) {
         // Without a colour of its own the Table shows its parent where the bars meet.
-        const ui_krn_rect where{areas.vbar.x, areas.hbar.y, areas.vbar.width, areas.hbar.height};
+        // In the context's coordinates, where the Table's corner stands at minus the origin.
+        const ui_krn_rect where{areas.vbar.x - origin_x, areas.hbar.y - origin_y, areas.vbar.width, areas.hbar.height};
         const ui_krn_point at{-origin_x, -origin_y};
         _ui_krn_parent_draw_background(table, &where, nullptr, &at, gc);
     } else if (areas.hbar_shown && areas.vbar_shown) {
