@@ -74,6 +74,11 @@ void GroupFlag(DBHandle list, int attribute, int g, bool on) {
     list_post_modify(list, attribute);
 }
 
+bool SameName(DBHandle list, int g, const std::string& name) {
+    return g < Count(list, a::kGroupNames) && name == Texts(list, a::kGroupNames)[g];
+}
+
+// 0 to apply the change, 1 to leave it out, -1 to stop at it.
 int CheckGroupChange(DBHandle list, int g, Change* c) {
     switch (c->id) {
     case a::kLabel:
@@ -88,15 +93,16 @@ int CheckGroupChange(DBHandle list, int g, Change* c) {
         if (g < 0) {
             return -1;
         }
+        // A refused name is reported and left out; the rest of the list still applies.
         if (name.empty()) {
             _ui_msg_error(UI_MSG_APPLICATION, "List: Group name is NULL for %s", PathText(list));
-            return -1;
+            return 1;
         }
         if (const int other = list_name_to_index(list, a::kGroupNames, name.c_str()); other >= 0 && other != g) {
             _ui_msg_error(UI_MSG_APPLICATION, "List: %s already contains a group named %s", PathText(list), name.c_str());
-            return -1;
+            return 1;
         }
-        return 0;
+        return SameName(list, g, name) ? 1 : 0;
     }
     case a::kComponent: {
         const std::string name = TextOf(c->value);
@@ -247,7 +253,8 @@ void ApplyGroupChange(DBHandle list, int g, const Change& c) {
     }
 }
 
-// Reads the list up to its first bad attribute, checking each; 0 or -1, with the good changes before.
+// Reads the list up to its first bad attribute, checking each (a check answering 1 leaves its change
+// out and goes on); 0 or -1, with the good changes before.
 template <class Check>
 int ReadChanges(const char* caller, DBHandle list, ui_krn_args* args, std::vector<Change>* changes, Check check) {
     int status = 0;
@@ -257,6 +264,8 @@ int ReadChanges(const char* caller, DBHandle list, ui_krn_args* args, std::vecto
         status = check(&change);
         if (status == 0) {
             changes->push_back(std::move(change));
+        } else if (status > 0) {
+            status = 0;
         }
     }
     return status == 0 ? 0 : -1;
@@ -314,14 +323,13 @@ int ColumnCount(DBHandle list) {
 
 int GroupModify(DBHandle list, int group, ui_krn_args* args) {
     std::vector<Change> changes;
-    if (ReadChanges("GroupModify", list, args, &changes, [&](Change* c) { return CheckGroupChange(list, group, c); }) !=
-        0) {
-        return -1;
-    }
+    const int check =
+        ReadChanges("GroupModify", list, args, &changes, [&](Change* c) { return CheckGroupChange(list, group, c); });
+    // The attributes before a bad one keep their effect.
     for (const Change& c : changes) {
         ApplyGroupChange(list, group, c);
     }
-    return 0;
+    return check;
 }
 
 int GroupInquire(DBHandle list, int group, ui_krn_args* args, bool retrieve) {
@@ -451,9 +459,9 @@ int list_column_vmodify(DBHandle list, int column, ui_krn_args* args) {
         }
         case a::k_Width:
             if (int(c.value) == kAutomaticSize) {
-                SizeColumnToContents(list, column);
+                _ui_list_set_column_width(list, column, 0, true, true);
             } else {
-                SetColumnWidth(list, column, int(c.value) * AverageWidth(FontOf(list)));
+                _ui_list_set_column_width(list, column, int(c.value) * AverageWidth(FontOf(list)), false, true);
             }
             break;
         default: {

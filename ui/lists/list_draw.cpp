@@ -5,7 +5,9 @@
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/attr_store.h"
@@ -124,6 +126,68 @@ const char* CheckImage(DBHandle list, int state) {
     return static_cast<const char*>(_ui_attr_retrieve_ptr(list, kImages[std::clamp(state, 0, 2)]));
 }
 
+constexpr const char* kSelectedImage = "UI List Selected Image";
+
+// The item image as a selected row shows it: every colour halfway to the highlight colour. One image
+// of that name serves every row; a failure draws the image itself.
+const char* SelectedImage(const char* name, int32_t highlight) {
+    int32_t rgb = highlight;
+    if ((highlight & UI_COLOR_RGB) == 0) {
+        if (highlight < 0 || highlight >= kNoColour) {
+            return name;
+        }
+        _ui_get_color_by_index(highlight, &rgb);
+    }
+    // An image that is not loaded is left to the drawing, which passes over it quietly (a probe that
+    // asks for nothing reports nothing).
+    if (uiImageFrame probe{}; GetImageInfo(name, &probe, nullptr) != 0) {
+        return name;
+    }
+    uiImageFrame frame{};
+    frame.flags = UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS;
+    if (GetImageInfo(name, &frame, nullptr) != 0 || frame.pixels == nullptr || frame.width <= 0 ||
+        frame.height <= 0) {
+        freemem_and_clear(&frame.pixels);
+        return name;
+    }
+    if (frame.depth < 24) {
+        void* wide = nullptr;
+        if (_ui_image_convert_depth(frame.depth, 24, frame.pixels, &wide, frame.width, frame.height, 0) != 24) {
+            freemem_and_clear(&frame.pixels);
+            return name;
+        }
+        frame.pixels = wide;
+        frame.depth = 24;
+    }
+    const int tint[3] = {rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF};
+    auto* pixel = static_cast<uint8_t*>(frame.pixels);
+    for (int64_t i = int64_t(frame.width) * frame.height; i > 0; --i, pixel += 4) {
+        if (frame.depth == 24) {
+            if ((pixel[3] & 1) == 0) {
+                if (pixel[0] == kNoColour) {
+                    continue;
+                }
+                int32_t colour = 0;
+                _ui_get_color_by_index(pixel[0], &colour);
+                pixel[0] = uint8_t(colour & 0xFF);
+                pixel[1] = uint8_t((colour >> 8) & 0xFF);
+                pixel[2] = uint8_t((colour >> 16) & 0xFF);
+                pixel[3] = 1;
+            } else if ((pixel[3] & 2) != 0) {
+                continue;
+            }
+        } else if (pixel[3] == 0) {
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) {
+            pixel[c] = uint8_t(tint[c] / 2 + pixel[c] / 2);
+        }
+    }
+    const bool made = _ui_image_define(kSelectedImage, &frame, nullptr) == 0;
+    freemem_and_clear(&frame.pixels);
+    return made ? kSelectedImage : name;
+}
+
 int32_t ItemState(DBHandle list, int item) {
     return item < Count(list, a::k_ItemStates)
                ? static_cast<const int32_t*>(_ui_attr_retrieve_ptr(list, a::k_ItemStates))[item]
@@ -146,12 +210,48 @@ struct Painter {
     int body_y = 0;
     int body_w = 0;
     int body_h = 0;
+    // The cell components' slots, and the rectangles this painting records for them.
+    std::vector<int32_t> child_items;
+    std::vector<int32_t> child_columns;
+    std::vector<int32_t> child_rects;
+    int column_count = 0;
 
     bool Selected(int item) const {
         return std::binary_search(selection.begin(), selection.end(), item);
     }
 
+    // The rectangle of each component placed at the position: a heading's band, an item's whole row
+    // for column -1, else the column's span (from the label for column 0, to the row's end for the
+    // last), one pixel larger on each side.
+    void RecordChildren(int32_t code, int x, int y, int width, int height, int label_x) {
+        for (size_t i = 0; i < child_items.size() && i < child_columns.size(); ++i) {
+            if (child_items[i] != code) {
+                continue;
+            }
+            const int column = child_columns[i];
+            int32_t* rect = &child_rects[i * 4];
+            if (IsHeading(code)) {
+                rect[0] = x - ox, rect[1] = y - oy, rect[2] = width, rect[3] = height;
+                continue;
+            }
+            int left = x;
+            int right = x + width;
+            if (column >= 0) {
+                const auto stop = [&](int c) { return c < int(stops.size()) ? stops[size_t(c)] : width; };
+                left = column == 0 ? label_x : label_x + stop(column - 1);
+                right = column >= column_count - 1 ? x + width : label_x + stop(column);
+            }
+            rect[0] = left - 1 - ox;
+            rect[1] = y - 1 - oy;
+            rect[2] = std::max(0, right - left) + 2;
+            rect[3] = height + 2;
+        }
+    }
+
     void Heading(int group, int x, int y, int width, int height, uiGC* target, int tx, int ty) {
+        if (record && target == gc) {
+            RecordChildren(kHeading + group, x, y, width, height, x);
+        }
         const bool expanded = GroupExpanded(list, group);
         const int part = expanded ? kExpandedPart : kCollapsedPart;
         const bool hot = Int(list, k_ListHotItem) == kHeading + group;
@@ -274,6 +374,7 @@ struct Painter {
         }
         const int label_w = std::min(TextWidth(list, label, stops, font), room);
         const bool highlight = sensitive && (state == kSelected || state == kSelectedHidden || state == kHotSelected);
+        int32_t highlight_colour = -1;
         if (highlight) {
             int32_t box_bg = state == kSelectedHidden ? kFace : kHighlightBg;
             int32_t box_fg = state == kSelectedHidden ? Int(list, a::kForegroundColor) : kHighlightText;
@@ -284,6 +385,7 @@ struct Painter {
                 box_bg = text;
                 box_fg = own_bg;
             }
+            highlight_colour = box_bg;
             if (box_look) {
                 if (item_box) {
                     Fill(gc, box_bg, label_x - 1 - ox, y - oy, label_w + 2, height);
@@ -295,6 +397,7 @@ struct Painter {
                 const uiRect row{x - ox, y - oy, width, height};
                 _ui_style_draw_part(gc, Style(list), kItemPart, state, &row, nullptr, nullptr);
                 text = _ui_style_get_fg_color(Style(list), kItemPart, state);
+                highlight_colour = _ui_style_get_bg_color(Style(list), kItemPart, state);
             } else {
                 // A look without an item part highlights the row as a filled box.
                 Fill(gc, box_bg, x - ox, y - oy, width, height);
@@ -345,7 +448,8 @@ struct Painter {
         if (own_w > 0 && item < Count(list, a::kItemImage)) {
             const char* image = Texts(list, a::kItemImage)[item];
             if (image != nullptr && image[0] != 0) {
-                _ui_style_draw_image(gc, Style(list), -1, sensitive ? kNormal : kDisabled, image, 0, &picture);
+                const char* shown = highlight_colour >= 0 ? SelectedImage(image, highlight_colour) : image;
+                _ui_style_draw_image(gc, Style(list), -1, sensitive ? kNormal : kDisabled, shown, 0, &picture);
             }
         }
         DrawText(list, gc, label, stops, font, text, box, Int(list, a::kLabelAlignment));
@@ -357,6 +461,7 @@ struct Painter {
         }
         if (record) {
             label_rects.insert(label_rects.end(), {item, label_x, y, label_w, height});
+            RecordChildren(item, x, y, width, height, label_x);
         }
     }
 };
@@ -412,7 +517,8 @@ void ParentBackground(DBHandle list, uiGC* gc, int origin_x, int origin_y, int x
     if (width <= 0 || height <= 0) {
         return;
     }
-    const ui_krn_rect where{x, y, width, height};
+    // The area is the context's, where the List's corner stands at minus the origin.
+    const ui_krn_rect where{x - origin_x, y - origin_y, width, height};
     const ui_krn_point corner{-origin_x, -origin_y};
     _ui_krn_parent_draw_background(list, &where, nullptr, &corner, gc);
 }
@@ -470,13 +576,22 @@ void _ui_list_draw_items(DBHandle list, uiGC* gc, const ui_krn_rect& target, int
     if (!sensitive && HasPart(list, kFramePart, kDisabled)) {
         p.background = _ui_style_get_bg_color(Style(list), kFramePart, kDisabled);
     }
+    const int body_state = sensitive ? kNormal : kDisabled;
+    const bool body_part = HasPart(list, kBodyPart, body_state);
+    // A background part that covers the whole target leaves nothing to fill under it.
+    if (!body_part || _ui_style_part_flag(Style(list), kBodyPart, body_state) == 0) {
+        if (p.background == kNoColour) {
+            ParentBackground(list, gc, origin_x, origin_y, target.x, target.y, target.width, target.height);
+        } else {
+            Fill(gc, p.background, target.x - origin_x, target.y - origin_y, target.width, target.height);
+        }
+    }
     if (p.background == kNoColour) {
         p.background = kFace;
     }
-    Fill(gc, p.background, target.x - origin_x, target.y - origin_y, target.width, target.height);
-    if (HasPart(list, kBodyPart, sensitive ? kNormal : kDisabled)) {
+    if (body_part) {
         const uiRect body{target.x - origin_x, target.y - origin_y, target.width, target.height};
-        _ui_style_draw_part(gc, Style(list), kBodyPart, sensitive ? kNormal : kDisabled, &body, nullptr, nullptr);
+        _ui_style_draw_part(gc, Style(list), kBodyPart, body_state, &body, nullptr, nullptr);
     }
     Areas areas{};
     _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
@@ -491,6 +606,13 @@ void _ui_list_draw_items(DBHandle list, uiGC* gc, const ui_krn_rect& target, int
     }
     p.selection = IntVector(list, a::k_SelectedItems);
     p.font = _ui_style_get_font(Style(list), kItemPart, FontOf(list));
+    if (record) {
+        // Every slot's rectangle is recorded again: a component whose cell is not painted has none.
+        p.child_items = IntVector(list, k_ListChildItems);
+        p.child_columns = IntVector(list, k_ListChildColumns);
+        p.child_rects.assign(std::min(p.child_items.size(), p.child_columns.size()) * 4, 0);
+        p.column_count = Count(list, k_ListColumnStops);
+    }
     const int items = ItemCount(list);
     const int groups = GroupCount(list);
     if (items == 0 && groups == 0) {
@@ -504,6 +626,7 @@ void _ui_list_draw_items(DBHandle list, uiGC* gc, const ui_krn_rect& target, int
         }
         if (record) {
             _ui_attr_modify(list, k_ListLabelRects, 0, 0);
+            SetInts(list, k_ListChildRects, p.child_rects);
         }
         return;
     }
@@ -581,6 +704,7 @@ void _ui_list_draw_items(DBHandle list, uiGC* gc, const ui_krn_rect& target, int
     }
     if (record) {
         SetInts(list, k_ListLabelRects, p.label_rects);
+        SetInts(list, k_ListChildRects, p.child_rects);
     }
 }
 
@@ -593,8 +717,8 @@ void _ui_list_draw_header(DBHandle list, uiGC* gc, int origin_x, int origin_y) {
     }
     const bool sensitive = Sensitive(list);
     const int state = sensitive ? kNormal : kDisabled;
-    const int32_t parent_background = kFace;
-    Fill(gc, parent_background, header.x - origin_x, header.y - origin_y, header.width, header.height);
+    // What no cell covers shows the parent's background.
+    ParentBackground(list, gc, origin_x, origin_y, header.x, header.y, header.width, header.height);
     const DBHandle font = _ui_style_get_font(Style(list), kHeaderPart, FontOf(list));
     int x = header.x - Int(list, k_ListHScrollPos);
     const int check_w = Int(list, k_ListCheckWidth) + Int(list, k_ListInnerShadow);
@@ -640,7 +764,21 @@ void _ui_list_draw_header(DBHandle list, uiGC* gc, int origin_x, int origin_y) {
             _ui_richtext_draw_tabbed(Wides(list, k_ListColumnLabels)[column], &format, TextFlags(list), 0, nullptr, 0,
                                      font, &at, horizontal, 5, &text, gc);
         }
+        // The sort arrow stands at the end of the cell, where the arrow part has an image.
+        const int arrow_part = arrow == 0 ? -1 : (arrow == 1 ? 39 : 41);
+        int32_t arrow_size[2] = {0, 0};
+        if (arrow_part >= 0 && _ui_style_image_size(Style(list), arrow_part, state, nullptr, arrow_size) == 0 &&
+            arrow_size[0] > 0 && arrow_size[1] > 0) {
+            const uiRect mark{cell.x + std::max(0, cell.width - int(arrow_size[0])),
+                              cell.y + (cell.height - int(arrow_size[1])) / 2, std::min(cell.width, int(arrow_size[0])),
+                              int(arrow_size[1])};
+            _ui_style_draw_part(gc, Style(list), arrow_part, state, &mark, nullptr, nullptr);
+        }
         left = right;
+    }
+    if (const int rest = header.x + header.width - left; rest > 0 && HasPart(list, kHeaderPart, state)) {
+        const uiRect after{left - origin_x, header.y - origin_y, rest, header.height};
+        _ui_style_draw_part(gc, Style(list), kHeaderPart, state, &after, nullptr, nullptr);
     }
     SetColour(gc, 19);
     _ui_gfx_fill_rect(gc, nullptr, header.x - origin_x, header.y + header.height - 1 - origin_y, header.width, 1);

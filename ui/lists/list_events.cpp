@@ -485,7 +485,7 @@ int HeaderPress(DBHandle list, uint32_t time, int x) {
         const uint32_t last = press.header_list == list ? std::max(press.header_time, press.list == list ? press.time : 0u)
                                                          : 0u;
         if (last != 0 && time >= last && time - last < uint32_t(double_click)) {
-            SizeColumnToContents(list, hit.column);
+            _ui_list_set_column_width(list, hit.column, 0, true, true);
             press.header_time = 0;
             press.time = 0;
             return 0;
@@ -553,7 +553,7 @@ void HeaderRelease(DBHandle list, int x) {
         InvertGuide(list, press.guide_x);
     }
     const int edge = std::max(x - press.grab_offset, press.left_edge) - 1;
-    SetColumnWidth(list, press.resize_column, std::max(0, edge - press.left_edge));
+    _ui_list_set_column_width(list, press.resize_column, std::max(0, edge - press.left_edge), false, true);
     press.resize_column = -1;
     press.guide_x = -1;
 }
@@ -706,7 +706,7 @@ int _ui_list_event(DBHandle list, int code, uint32_t time, uint32_t state, int x
         AutoScrollStep(list);
         return 0;
     case 27:
-        SetColumnWidth(list, int(state), x);
+        _ui_list_set_column_width(list, int(state), x, false, true);
         return 0;
     case 61:
         FinishPendingPress(list);
@@ -817,6 +817,10 @@ void PaintBody(uiView* view, uiGC* gc) {
     _ui_list_draw_items(list, gc, target, ox, oy, focused, true);
     if (tracking) {
         _ui_html_refresh_hover();
+    }
+    // The cell components go where this painting recorded their cells.
+    if (Count(list, k_ListChildren) > 0) {
+        _ui_list_position_children(list, false);
     }
     // The items fill the whole view first, so the inner frame goes on top of them.
     if (const int shadow = Int(list, k_ListInnerShadow); shadow > 0) {

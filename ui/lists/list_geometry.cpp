@@ -929,10 +929,10 @@ int _ui_list_hscroll(DBHandle list, uint32_t reason, int amount, int position, b
                   redraw ? 11 : 10);
 }
 
-void VisibleCells(DBHandle list, const Areas& areas) {
-    int w = 0;
-    int h = 0;
-    BodySize(list, areas, &w, &h);
+void _ui_list_compute_visible_cells(DBHandle list, const ui_krn_rect& body) {
+    const int shadow = Int(list, k_ListInnerShadow);
+    const int w = std::max(0, body.width - 2 * shadow);
+    const int h = std::max(0, body.height - 2 * shadow);
     const int cell_w = std::max(1, Int(list, k_ListCellWidth));
     const int cell_h = std::max(1, Int(list, k_ListCellHeight));
     const int rows = h / cell_h;
@@ -960,12 +960,12 @@ void VisibleCells(DBHandle list, const Areas& areas) {
     SetInt(list, a::kVisibleRows, rows);
     SetInt(list, k_ListCellRows, std::max(1, row_count));
     SetInt(list, k_ListCellColumns, std::max(1, column_count));
-    GroupButtonRect(list, w);
 }
 
 // The expand button of a heading, relative to the heading: at the start of its content when the
 // style has the left-hand button, else at the end of the cell; empty without a button image.
-void GroupButtonRect(DBHandle list, int body_width) {
+void _ui_list_group_button_rect(DBHandle list, const ui_krn_rect& body) {
+    const int body_width = std::max(0, body.width - 2 * Int(list, k_ListInnerShadow));
     const int height = Int(list, k_ListGroupHeight);
     int32_t size[2] = {0, 0};
     const int part = GroupButtonPart(list, false);
@@ -1004,7 +1004,56 @@ int GroupButtonPart(DBHandle list, bool expanded) {
     return _ui_style_has_part(Style(list), left, 0) == 1 ? left : left + 1;
 }
 
-void SetColumnWidth(DBHandle list, int column, int width) {
+namespace {
+
+// The width column i needs: its header cell in a tab List, and its field of every item's label.
+int FittedWidth(DBHandle list, int column) {
+    int widest = 0;
+    int32_t margins[4];
+    if ((Int(list, a::kListType) & 1) != 0) {
+        const char16_t* label =
+            column < Count(list, k_ListColumnLabels) ? Wides(list, k_ListColumnLabels)[column] : nullptr;
+        Margins(list, kHeaderPart, margins);
+        int cell = Measure(list, label, kHeaderPart, {}).width + margins[0] + margins[2];
+        const int32_t arrow = column < Count(list, k_ListColumnArrows) ? Ints(list, k_ListColumnArrows)[column] : 0;
+        if (arrow != 0) {
+            int32_t size[2] = {0, 0};
+            if (_ui_style_image_size(Style(list), arrow == 1 ? 39 : 41, 0, nullptr, size) == 0 && size[0] > 0) {
+                cell += size[0];
+            }
+        }
+        if (column == 0 && (Int(list, a::kListType) & 2) == 0) {
+            cell += Int(list, k_ListInnerShadow);
+        }
+        widest = cell;
+    }
+    Margins(list, kItemPart, margins);
+    std::u16string storage;
+    for (int i = 0; i < ItemCount(list); ++i) {
+        const char16_t* label = LabelOf(list, i, &storage);
+        int field = 0;
+        const char16_t* start = label;
+        for (const char16_t* c = label; c != nullptr; ++c) {
+            if (*c == u'\t' || *c == 0) {
+                if (field == column) {
+                    const std::u16string text(start, size_t(c - start));
+                    widest = std::max(widest, Measure(list, text.c_str(), kItemPart, {}).width + margins[0] +
+                                                  margins[2]);
+                }
+                if (*c == 0) {
+                    break;
+                }
+                ++field;
+                start = c + 1;
+            }
+        }
+    }
+    return widest;
+}
+
+} // namespace
+
+void _ui_list_set_column_width(DBHandle list, int column, int width, bool fit, bool redraw) {
     std::vector<int32_t> stops = IntVector(list, k_ListColumnStops);
     if (column < 0 || column >= int(stops.size())) {
         return;
@@ -1015,17 +1064,34 @@ void SetColumnWidth(DBHandle list, int column, int width) {
     int body_h = 0;
     BodySize(list, areas, &body_w, &body_h);
     const int left = column > 0 ? ResolvedStop(list, column - 1, body_w) : 0;
-    const int delta = left + std::max(0, width) - ResolvedStop(list, column, body_w);
+    int edge = std::max(0, left + width);
+    if (fit) {
+        edge = FittedWidth(list, column);
+        if (column > 0) {
+            edge += left;
+        } else if (Int(list, k_ListHeaderHeight) < 1) {
+            edge += Int(list, k_ListCheckWidth);
+        }
+    }
+    const int delta = edge - ResolvedStop(list, column, body_w);
+    if (delta == 0) {
+        return;
+    }
     for (int j = column; j < int(stops.size()); ++j) {
         if (stops[j] >= 0) {
             stops[j] += delta;
         } else if (j == column) {
-            stops[j] = -(left + std::max(0, width));
+            stops[j] = -edge;
         }
     }
     SetInts(list, k_ListColumnStops, stops);
     _ui_list_store_column_stops(list);
-    _ui_list_redraw(list, 9);
+    CellSize(list);
+    ScrollRanges(list);
+    if (redraw) {
+        // Laid out again, and the new widths shown at once.
+        _ui_list_redraw(list, 32 | 1 | 8);
+    }
 }
 
 // The resource the List was made from keeps the new stops, so a List made from it again shows the
@@ -1047,32 +1113,6 @@ void _ui_list_store_column_stops(DBHandle list) {
         tabs.push_back((stops[i] - margins[0] - margins[2] + w / 2) / w);
     }
     SetInts(list, a::kTabStops, tabs);
-}
-
-void SizeColumnToContents(DBHandle list, int column) {
-    int widest = 0;
-    std::u16string storage;
-    for (int i = 0; i < ItemCount(list); ++i) {
-        const char16_t* label = LabelOf(list, i, &storage);
-        int field = 0;
-        const char16_t* start = label;
-        for (const char16_t* c = label;; ++c) {
-            if (*c == u'\t' || *c == 0) {
-                if (field == column) {
-                    const std::u16string text(start, size_t(c - start));
-                    widest = std::max(widest, Measure(list, text.c_str(), kItemPart, {}).width);
-                }
-                if (*c == 0) {
-                    break;
-                }
-                ++field;
-                start = c + 1;
-            }
-        }
-    }
-    int32_t margins[4];
-    Margins(list, kItemPart, margins);
-    SetColumnWidth(list, column, widest + margins[0] + margins[2]);
 }
 
 } // namespace list

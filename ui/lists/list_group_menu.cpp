@@ -74,14 +74,20 @@ int TearDownLater(void* list, void* menu) {
     return 0;
 }
 
-// The menu closed: its entries go once the actions queued before have run.
-int MenuClosed(void* list, void* menu) {
+} // namespace
+
+// The menu closed: its entries go once the actions queued before have run (the dialog holds one
+// component of a name, and the List's own pane and an application's name their entries alike).
+int _ui_list_group_menu_closed(void* list, void* menu) {
     const auto pane = DBHandle(uintptr_t(menu));
-    _ui_krn_class_remove_action(pane, UI_CLOSE_ACTION, reinterpret_cast<void*>(MenuClosed), list, menu);
+    _ui_krn_class_remove_action(pane, UI_CLOSE_ACTION, reinterpret_cast<void*>(_ui_list_group_menu_closed), list,
+                                menu);
     _ui_krn_class_add_action(pane, UI_DELAY_ACTION, reinterpret_cast<void*>(TearDownLater), list, menu);
     _ui_krn_push_action_simple(pane, UI_DELAY_ACTION);
     return 0;
 }
+
+namespace {
 
 DBHandle FirstItem(DBHandle pane) {
     for (DBHandle key = db_first_subkey(pane); key != DB_NULL_HANDLE; key = db_next_subkey(pane, key)) {
@@ -207,9 +213,9 @@ DBHandle _ui_list_group_menu(DBHandle list, int group) {
             }
         }
     }
-    _ui_krn_class_remove_action(pane, UI_CLOSE_ACTION, reinterpret_cast<void*>(MenuClosed),
+    _ui_krn_class_remove_action(pane, UI_CLOSE_ACTION, reinterpret_cast<void*>(_ui_list_group_menu_closed),
                                 reinterpret_cast<void*>(uintptr_t(list)), reinterpret_cast<void*>(uintptr_t(pane)));
-    _ui_krn_class_add_action(pane, UI_CLOSE_ACTION, reinterpret_cast<void*>(MenuClosed),
+    _ui_krn_class_add_action(pane, UI_CLOSE_ACTION, reinterpret_cast<void*>(_ui_list_group_menu_closed),
                              reinterpret_cast<void*>(uintptr_t(list)), reinterpret_cast<void*>(uintptr_t(pane)));
     SetInt(list, k_ListGroupMenuShown, 1);
     if (const DBHandle expand = db_subkey_by_name(pane, kEntries[0].name); expand != DB_NULL_HANDLE) {

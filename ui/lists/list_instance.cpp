@@ -177,6 +177,20 @@ void _ui_list_redraw(DBHandle list, int flags) {
     }
 }
 
+// The frame's margins in the List's style; none for an undecorated List.
+void _ui_list_decoration_dims(DBHandle list, int* flag, int32_t* left, int32_t* top, int32_t* right,
+                              int32_t* bottom) {
+    int32_t margins[4] = {0, 0, 0, 0};
+    if (Int(list, a::kDecorated) == 0 || _ui_style_get_margins(Int(list, a::k_StyleID), 63, margins) != 0) {
+        std::fill(margins, margins + 4, 0);
+    }
+    *flag = 0;
+    *left = margins[0];
+    *top = margins[1];
+    *right = margins[2];
+    *bottom = margins[3];
+}
+
 namespace {
 
 const char* Path(DBHandle list) {
@@ -237,9 +251,9 @@ int list_init_instance(DBHandle, DBHandle list, const char*) {
     }
     _ui_comp_update_style(list);
     _ui_comp_rescale_font(list);
-    _ui_selectable_names_to_items(list, a::kNames, a::kSelectableNames, a::k_SelectableItems);
+    _ui_list_selectable_items_from_names(list);
     _ui_selectable_items_to_names(list, a::kNames, a::k_SelectableItems, a::kSelectableNames);
-    GroupIndicesFromItems(list);
+    _ui_list_group_items_to_indices(list);
     if (Count(list, a::k_SelectedNames) > 0 &&
         _ui_list_check_selected_names(list, Count(list, a::k_SelectedNames), Texts(list, a::k_SelectedNames)) == 0) {
         _ui_list_selected_items_from_names(list);
@@ -258,11 +272,9 @@ void LoadImage(const char* name, int search_id, bool cursor) {
     }
 }
 
-// The frame's margins in the List's style; none for an undecorated List.
 void StyleMargins(DBHandle list, int32_t margins[4]) {
-    if (Int(list, a::kDecorated) == 0 || _ui_style_get_margins(Int(list, a::k_StyleID), 63, margins) != 0) {
-        std::fill(margins, margins + 4, 0);
-    }
+    int flag = 0;
+    _ui_list_decoration_dims(list, &flag, &margins[0], &margins[1], &margins[2], &margins[3]);
 }
 
 int list_create_instance(DBHandle list) {
@@ -512,7 +524,8 @@ int list_resize(DBHandle list, int x, int y, int width, int height) {
     Areas areas{};
     _ui_list_areas(list, width, height, &areas);
     ScrollRanges(list);
-    VisibleCells(list, areas);
+    _ui_list_compute_visible_cells(list, areas.items);
+    _ui_list_group_button_rect(list, areas.items);
     // A bar that is not needed is parked out of sight.
     for (const auto& [index, needed, rect] :
          {std::tuple{0, areas.hbar_needed, areas.hbar}, std::tuple{1, areas.vbar_needed, areas.vbar}}) {
@@ -528,10 +541,9 @@ int list_resize(DBHandle list, int x, int y, int width, int height) {
         const ui_krn_rect frame{x, y, width, height};
         Sysdep().set_geometry(list, &frame, &areas.items, &areas.header);
     }
-    _ui_list_sync_hscrollbar(list);
-    _ui_list_sync_vscrollbar(list);
-    _ui_list_position_children(list);
     _ui_list_grow_for_scroll_bars(list);
+    // Both bars, and the body too when components stand in its cells.
+    _ui_list_redraw(list, Count(list, k_ListChildren) > 0 ? 7 : 6);
     return 0;
 }
 
@@ -812,8 +824,8 @@ int list_post_modify(DBHandle list, int attribute) {
             _ui_attr_modify(list, a::kHelpText, intptr_t(_ui_attr_retrieve_ptr(list, a::kDefaultHelpText)), 0);
         }
         SetInt(list, a::k_MixedValue, 0);
-        _ui_selectable_names_to_items(list, a::kNames, a::kSelectableNames, a::k_SelectableItems);
-        GroupIndicesFromItems(list);
+        _ui_list_selectable_items_from_names(list);
+        _ui_list_group_items_to_indices(list);
         _ui_list_browse_default(list);
         RecountChecks(list);
         if (managed) {
@@ -841,7 +853,7 @@ int list_post_modify(DBHandle list, int attribute) {
         ShowSelectionSet(list, managed);
         break;
     case a::kSelectableNames:
-        _ui_selectable_names_to_items(list, a::kNames, a::kSelectableNames, a::k_SelectableItems);
+        _ui_list_selectable_items_from_names(list);
         SelectableChanged(list, managed);
         break;
     case a::k_SelectableItems:
@@ -855,7 +867,7 @@ int list_post_modify(DBHandle list, int attribute) {
     case a::kGroupNames:
         list_forget_names(list);
         _ui_list_reset_item_data(list, a::kGroupNames, true);
-        GroupIndicesFromItems(list);
+        _ui_list_group_items_to_indices(list);
         break;
     case a::kGroupItems:
     case a::kGroupLabels:
@@ -863,7 +875,7 @@ int list_post_modify(DBHandle list, int attribute) {
     case a::kGroupStates:
         if (attribute == a::kGroupItems) {
             list_forget_names(list);
-            GroupIndicesFromItems(list);
+            _ui_list_group_items_to_indices(list);
         }
         if (managed && attribute != a::kGroupStates) {
             GroupHeadingSize(list);

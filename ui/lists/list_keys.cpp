@@ -452,11 +452,22 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
                 // The page leads nowhere new: the key acts as the step it falls back to.
                 return HandleKey(list, (page.instead << 16) | modifiers, time, defer, notify, redraw);
             }
+            direction = up ? -1 : 1;
             target = CanFocus(list, page.target)
                          ? page.target
                          : Walk(list, page.target, [&](int32_t p) { return up ? Up(list, p) : Down(list, p); });
+            if (!CanFocus(list, target)) {
+                // Nothing from the page's position onward takes the focus: the key runs again the other
+                // way from there, to the nearest position that does.
+                const int32_t back =
+                    Walk(list, page.target, [&](int32_t p) { return up ? Down(list, p) : Up(list, p); });
+                target = CanFocus(list, back) ? back : focus;
+                direction = -direction;
+            }
         }
-        direction = up ? -1 : 1;
+        if (direction == 0) {
+            direction = up ? -1 : 1;
+        }
         used = true;
         break;
     }

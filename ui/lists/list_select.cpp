@@ -147,7 +147,11 @@ void _ui_list_selected_items_from_names(DBHandle list) {
     SetSelection(list, Selection(list));
 }
 
-void GroupIndicesFromItems(DBHandle list) {
+void _ui_list_selectable_items_from_names(DBHandle list) {
+    _ui_selectable_names_to_items(list, a::kNames, a::kSelectableNames, a::k_SelectableItems);
+}
+
+void _ui_list_group_items_to_indices(DBHandle list) {
     const int groups = Count(list, a::kGroupItems);
     std::vector<int32_t> indices(groups, ItemCount(list));
     for (int g = 0; g < groups; ++g) {

@@ -271,15 +271,36 @@ void _ui_list_place_child(DBHandle list, DBHandle child, int32_t code, int colum
     _ui_list_redraw(list, 1);
 }
 
-void _ui_list_position_children(DBHandle list) {
-    Slots slots = Slots::Load(list);
+// One component onto the rectangle its slot recorded at the last painting (out of view without one),
+// centred vertically; in a column it takes the column's width, over a whole item it keeps its own.
+void _ui_list_position_child(DBHandle list, DBHandle child) {
+    if (child == DB_NULL_HANDLE || !db_key_is_valid(child)) {
+        return;
+    }
+    const Slots slots = Slots::Load(list);
+    const int slot = ChildSlot(list, child);
+    if (slot < 0 || slots.rects.size() < size_t(slot + 1) * 4 || slots.rects[size_t(slot) * 4 + 2] <= 0 ||
+        slots.rects[size_t(slot) * 4 + 3] <= 0) {
+        HideChild(child);
+        return;
+    }
+    const int32_t* rect = &slots.rects[size_t(slot) * 4];
+    const int height = std::max(1, Int(child, a::k_Height));
+    const int width = slots.columns[slot] >= 0 ? rect[2] : Int(child, a::k_Width);
+    const int x = rect[0];
+    const int y = rect[1] + (rect[3] - height - 1) / 2;
+    if (width != Int(child, a::k_Width) || _ui_krn_is_realized(child) != 1) {
+        _ui_krn_resize(child, x, y, width, height);
+    } else if (x != Int(child, a::k_X) || y != Int(child, a::k_Y)) {
+        _ui_krn_reposition(child, x, y);
+    }
+}
+
+void _ui_list_position_children(DBHandle list, bool redraw) {
+    const Slots slots = Slots::Load(list);
     if (slots.size() == 0) {
         return;
     }
-    slots.rects.resize(size_t(slots.size()) * 4, 0);
-    const int extra = Int(list, k_ListImageWidth) + Int(list, k_ListCheckWidth);
-    Areas areas{};
-    _ui_list_areas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
     // A focused cell component that moves keeps the device's focus.
     const DBHandle focused = _ui_device_focus_component(list);
     bool focus_inside = false;
@@ -291,39 +312,11 @@ void _ui_list_position_children(DBHandle list) {
         for (DBHandle at = focused; at != DB_NULL_HANDLE && at != list; at = db_parent_key(at)) {
             focus_inside = focus_inside || at == child;
         }
-        _ui_krn_do_operation_v(child, kRedrawComponentOp);
-        ui_krn_rect rect{0, 0, 0, 0};
-        const int32_t code = slots.items[i];
-        const int column = slots.columns[i];
-        bool shown = _ui_list_position_rect(list, code, true, true, &rect) == 0 && rect.width > 0 && rect.height > 0;
-        if (shown && column >= 0 && !IsHeading(code)) {
-            const int left = _ui_list_column_x(list, column - 1) + (column > 0 ? extra : 0);
-            const int right = _ui_list_column_x(list, column) + extra;
-            rect.x = left;
-            rect.width = std::max(0, right - left);
+        if (redraw) {
+            _ui_krn_do_operation_v(child, kRedrawComponentOp);
         }
-        // Only cells inside the body show their component.
-        shown = shown && rect.y >= areas.items.y && rect.y + rect.height <= areas.items.y + areas.items.height;
-        std::copy_n(&rect.x, 1, &slots.rects[size_t(i) * 4]);
-        slots.rects[size_t(i) * 4 + 1] = rect.y;
-        slots.rects[size_t(i) * 4 + 2] = shown ? rect.width : 0;
-        slots.rects[size_t(i) * 4 + 3] = shown ? rect.height : 0;
-        if (!shown) {
-            HideChild(child);
-            continue;
-        }
-        // Components live in the body view: its coordinates.
-        const int height = std::max(1, Int(child, a::k_Height));
-        const int width = column >= 0 ? rect.width : Int(child, a::k_Width);
-        const int x = rect.x - areas.items.x;
-        const int y = rect.y - areas.items.y + (rect.height - height - 1) / 2;
-        if (width != Int(child, a::k_Width) || _ui_krn_is_realized(child) != 1) {
-            _ui_krn_resize(child, x, y, width, height);
-        } else if (x != Int(child, a::k_X) || y != Int(child, a::k_Y)) {
-            _ui_krn_resize(child, x, y, width, height);
-        }
+        _ui_list_position_child(list, child);
     }
-    SetInts(list, k_ListChildRects, slots.rects);
     if (focus_inside) {
         _ui_restore_device_focus(list);
     }
@@ -806,7 +799,7 @@ int InsertItems(DBHandle list, const char* relative, int index, int count, const
     _ui_attr_modify(list, k_InitSelectedItems, 0, 0);
 
     // Index forms.
-    _ui_selectable_names_to_items(list, a::kNames, a::kSelectableNames, a::k_SelectableItems);
+    _ui_list_selectable_items_from_names(list);
     {
         std::vector<int32_t> items = IntVector(list, a::k_SelectableItems);
         std::sort(items.begin(), items.end());
@@ -819,7 +812,7 @@ int InsertItems(DBHandle list, const char* relative, int index, int count, const
     } else {
         _ui_list_selected_items_from_names(list);
     }
-    GroupIndicesFromItems(list);
+    _ui_list_group_items_to_indices(list);
 
     // Check states of the new items.
     if (check_list) {
@@ -1144,14 +1137,14 @@ int MoveItems(DBHandle list, const char* relative, int index, int count, const c
     // Cell components keep their cells: a component shows whatever item now stands in its row.
     _ui_list_selected_names_from_items(list);
     _ui_selectable_items_to_names(list, a::kNames, a::k_SelectableItems, a::kSelectableNames);
-    GroupItemsFromIndices(list);
+    _ui_list_group_indices_to_items(list);
     if (_ui_krn_is_managed(list) == 1) {
         _ui_list_redraw(list, 32);
     }
     return 0;
 }
 
-void GroupItemsFromIndices(DBHandle list) {
+void _ui_list_group_indices_to_items(DBHandle list) {
     const std::vector<int32_t> indices = IntVector(list, k_GroupItemIndices);
     const int n = ItemCount(list);
     Array items{a::kGroupItems, Kind::text};
@@ -1263,7 +1256,7 @@ int _ui_list_delete_items(DBHandle list, int count, const char* const* names, co
     };
     // The names of the removed items are no longer in Names; names of kept items still are.
     drop_names(a::kSelectableNames);
-    _ui_selectable_names_to_items(list, a::kNames, a::kSelectableNames, a::k_SelectableItems);
+    _ui_list_selectable_items_from_names(list);
     drop_names(a::k_SelectedNames);
     if (Count(list, a::k_SelectedNames) > 0 || Int(list, a::k_MixedValue) != 0) {
         _ui_list_selected_items_from_names(list);
@@ -1277,7 +1270,7 @@ int _ui_list_delete_items(DBHandle list, int count, const char* const* names, co
             index -= int32_t(std::lower_bound(gone.begin(), gone.end(), index) - gone.begin());
         }
         SetInts(list, k_GroupItemIndices, indices);
-        GroupItemsFromIndices(list);
+        _ui_list_group_indices_to_items(list);
     }
     Relayout(list);
     return 0;
@@ -1332,8 +1325,9 @@ int _ui_list_delete_groups(DBHandle list, int count, const char* const* names) {
         }
     }
     list_forget_names(list);
-    // The hot and last-entered positions are forgotten; item 0 would name an item that was never there.
-    SetInt(list, a::k_LastEnteredItemId, -1);
+    // The hot item is forgotten rather than set to item 0, which would then show hot with the pointer
+    // elsewhere.
+    SetInt(list, a::k_LastEnteredItemId, 0);
     SetInt(list, k_ListHotItem, -1);
     SetInt(list, a::k_SelAnchorPos, 0);
     SetInt(list, a::k_FocusItem, 0);

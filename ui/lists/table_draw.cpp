@@ -326,7 +326,8 @@ void DrawFrame(DBHandle table, uiGC* gc, int origin_x, int origin_y, bool fill) 
     }
     if (areas.hbar_shown && areas.vbar_shown && None(background)) {
         // Without a colour of its own the Table shows its parent where the bars meet.
-        const ui_krn_rect where{areas.vbar.x, areas.hbar.y, areas.vbar.width, areas.hbar.height};
+        // In the context's coordinates, where the Table's corner stands at minus the origin.
+        const ui_krn_rect where{areas.vbar.x - origin_x, areas.hbar.y - origin_y, areas.vbar.width, areas.hbar.height};
         const ui_krn_point at{-origin_x, -origin_y};
         _ui_krn_parent_draw_background(table, &where, nullptr, &at, gc);
     } else if (areas.hbar_shown && areas.vbar_shown) {
@@ -489,7 +490,10 @@ void DrawColumnHeaders(DBHandle table, uiGC* gc, int part_index, int origin_x, i
         }
         const uiRect cell{left - origin_x, header.y - origin_y, width, header.height};
         if (HasPart(table, part, state)) {
-            _ui_style_draw_part(gc, style, part, state, &cell, nullptr, nullptr);
+            // A state the style marks transparent leaves the header's background showing.
+            if (_ui_style_part_flag(style, part, state) != 0) {
+                _ui_style_draw_part(gc, style, part, state, &cell, nullptr, nullptr);
+            }
         } else {
             // A look without header parts separates the columns with a line.
             Fill(gc, kShadowColour, cell.x + cell.width - 1, cell.y, 1, cell.height);

@@ -830,17 +830,21 @@ void StopSelectTimer(DBHandle table) {
     }
 }
 
-void Fire(DBHandle table, int action) {
-    if (!Has(table, action)) {
-        return;
-    }
-    // A pending delayed SELECT goes first.
+void DeliverPendingSelect(DBHandle table) {
     if (_ui_attr_retrieve_ptr(table, k_TableSelectTimer) != nullptr) {
         StopSelectTimer(table);
         if (Has(table, UI_SELECT_ACTION)) {
             _ui_krn_callback(table, UI_SELECT_ACTION);
         }
     }
+}
+
+void Fire(DBHandle table, int action) {
+    if (!Has(table, action)) {
+        return;
+    }
+    // A pending delayed SELECT goes first.
+    DeliverPendingSelect(table);
     _ui_krn_callback(table, action);
 }
 

@@ -689,6 +689,8 @@ int ShowChild(DBHandle table, const Row&, ui_krn_args* args) {
 }
 
 int PopupRequest(DBHandle table, const Row&, ui_krn_args*) {
+    // The selection the press made is told before the menu, whether or not the Table answers the press.
+    DeliverPendingSelect(table);
     Fire(table, UI_RBUTTON_ARM_ACTION);
     return 0;
 }

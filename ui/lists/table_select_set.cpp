@@ -390,7 +390,7 @@ int table_select_column_cells(DBHandle table, int count, const int32_t* columns,
     return SelectLines(table, count, columns, select, true);
 }
 
-void PointAtCell(DBHandle table, int32_t position, bool press) {
+void table_point_at_cell(DBHandle table, int32_t position, bool press) {
     int row = -1;
     int column = -1;
     const int columns = Columns(table);
@@ -436,17 +436,17 @@ int table_replay_select(DBHandle table, int count, const char* const* pairs) {
     switch (Int(table, a::kSelectionPolicy)) {
     case kSingle:
         if (old.size() == 1 && (recorded.size() != 1 || recorded[0] != old[0])) {
-            PointAtCell(table, old[0], false);
+            table_point_at_cell(table, old[0], false);
             table_select_cell(table, old[0], 0, true);
         }
         if (recorded.size() == 1 && (old.size() != 1 || recorded[0] != old[0])) {
-            PointAtCell(table, recorded[0], false);
+            table_point_at_cell(table, recorded[0], false);
             table_select_cell(table, recorded[0], 0, true);
         }
         break;
     case kBrowse:
         if (recorded.size() == 1 && (old.size() != 1 || recorded[0] != old[0])) {
-            PointAtCell(table, recorded[0], false);
+            table_point_at_cell(table, recorded[0], false);
             table_select_cell(table, recorded[0], 0, true);
         }
         break;
@@ -457,7 +457,7 @@ int table_replay_select(DBHandle table, int count, const char* const* pairs) {
         std::set_symmetric_difference(old.begin(), old.end(), recorded.begin(), recorded.end(),
                                       std::back_inserter(differing));
         for (const int32_t index : differing) {
-            PointAtCell(table, index, false);
+            table_point_at_cell(table, index, false);
             table_select_cell(table, index, kControl, true);
             TrailDelayStep();
         }

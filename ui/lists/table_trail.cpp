@@ -107,10 +107,10 @@ int ReplayAction(DBHandle table, int action, ui_krn_args* args) {
     switch (action) {
     case UI_ARM_ACTION:
         _ui_krn_do_operation_v(table, kSetAnchorCellOp, row, column);
-        PointAtCell(table, cell, true);
+        table_point_at_cell(table, cell, true);
         return 0;
     case UI_DISARM_ACTION:
-        PointAtCell(table, cell, false);
+        table_point_at_cell(table, cell, false);
         table_select_following_focus(table, cell, true);
         TrailDelayStep();
         return 0;
@@ -125,7 +125,7 @@ int ReplayAction(DBHandle table, int action, ui_krn_args* args) {
         _ui_krn_do_operation_v(table, kSetDropCellOp, row, column);
         break;
     }
-    PointAtCell(table, cell, action == UI_DROP_ACTION);
+    table_point_at_cell(table, cell, action == UI_DROP_ACTION);
     return 0;
 }
 
@@ -145,8 +145,8 @@ int TrailPreCallback(DBHandle table, int action) {
     return 0;
 }
 
-int TrailPostCallback(DBHandle table, int action, int) {
-    if (action != UI_KEY_ACTION || _ui_trail_playback_active() != 0) {
+int TrailPostCallback(DBHandle table, int action, int done) {
+    if (action != UI_KEY_ACTION || done == 0 || _ui_trail_playback_active() != 0) {
         return 0;
     }
     // A callback that replaced the key took it; otherwise the dialog's key handling gets it once the

@@ -166,15 +166,22 @@ void GroupHeadingSize(DBHandle list);
 int _ui_list_areas(DBHandle list, int width, int height, Areas* areas);
 void ScrollRanges(DBHandle list);
 // The whole rows and cells the body shows: VisibleRows, _VisibleLines, _ListCellRows, _ListCellColumns.
-void VisibleCells(DBHandle list, const Areas& areas);
-void GroupButtonRect(DBHandle list, int body_width);
+// The cells that fit the body (less the inner frame), and the place of a heading's expand button.
+void _ui_list_compute_visible_cells(DBHandle list, const ui_krn_rect& body);
+void _ui_list_group_button_rect(DBHandle list, const ui_krn_rect& body);
 // How an item's image stands to its label by ButtonAlignment (UI_LABEL_IMAGE_LEFT for tab lists,
 // whose columns start after the image), and the item image size in use (0 without images).
 int ItemImageRelation(DBHandle list);
 int ItemImageSize(DBHandle list, bool height);
 int GroupButtonPart(DBHandle list, bool expanded);
-// Moves every cell component onto its cell (out of view when the cell is not shown).
-void _ui_list_position_children(DBHandle list);
+// Moves a cell component (every one) onto the rectangle the last painting recorded for its cell, out
+// of view when it has none. Placing them all first asks each to redraw, unless the List's own painting
+// places them (that redraw would paint at once, inside it).
+void _ui_list_position_child(DBHandle list, DBHandle child);
+void _ui_list_position_children(DBHandle list, bool redraw = true);
+// The frame's four margins from style part 63, zeros for an undecorated List; the flag is 0.
+void _ui_list_decoration_dims(DBHandle list, int* flag, int32_t* left, int32_t* top, int32_t* right,
+                              int32_t* bottom);
 void _ui_list_preferred_size(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
 int list_get_size(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
 // Makes the bars the position allows and takes their sizes (again with refresh).
@@ -227,9 +234,10 @@ struct HeaderHit {
 HeaderHit _ui_list_header_column_at(DBHandle list, int x);
 int _ui_list_column_x(DBHandle list, int column);
 int _ui_list_hscroll(DBHandle list, uint32_t reason, int amount, int position, bool redraw);
-void SetColumnWidth(DBHandle list, int column, int width);
+// Column i's right edge at `width` past the edge before it, or, with fit, where its contents need it;
+// later stops move along. With redraw the List is laid out again.
+void _ui_list_set_column_width(DBHandle list, int column, int width, bool fit, bool redraw);
 void _ui_list_store_column_stops(DBHandle list);
-void SizeColumnToContents(DBHandle list, int column);
 
 // Drawing (List coordinates, drawn at minus the origin).
 // The decoration's style part (-1 undecorated), its state, and whether the style draws it in a state.
@@ -261,7 +269,8 @@ void RecountChecks(DBHandle list);
 bool list_item_selected(DBHandle list, int item);
 void _ui_list_selected_names_from_items(DBHandle list);
 void _ui_list_selected_items_from_names(DBHandle list);
-void GroupIndicesFromItems(DBHandle list);
+void _ui_list_selectable_items_from_names(DBHandle list);
+void _ui_list_group_items_to_indices(DBHandle list);
 int _ui_list_check_selected_items(DBHandle list, int count, const int32_t* items);
 int _ui_list_check_selected_names(DBHandle list, int count, const char* const* names);
 int _ui_list_check_selectable_items(DBHandle list, int count, const int32_t* items);
@@ -311,6 +320,8 @@ DBHandle ApplicationMenu(DBHandle list, int group);
 // An entry of the heading menu chosen: 0 expand, 1 collapse, 3 expand all, 4 collapse all; -2 takes
 // the List's entries out of its menus (done after a menu closes).
 void _ui_list_group_menu_action(DBHandle list, int entry);
+// The CLOSE action of a heading menu (the List and the pane as its data).
+int _ui_list_group_menu_closed(void* list, void* menu);
 // A key: 1 when the List used it. With notify a selection made by the key fires SELECT; with defer
 // and without notify even the selected names are left to the caller; with redraw the body repaints.
 int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notify, bool redraw);

@@ -61,7 +61,7 @@ int FinishInquiry(int status, bool retrieve, std::vector<intptr_t>* returned);
 int32_t States(DBHandle list, int attribute, int index, int32_t absent);
 
 // GroupItems rebuilt from the first indexes ("" at or past the item count).
-void GroupItemsFromIndices(DBHandle list);
+void _ui_list_group_indices_to_items(DBHandle list);
 
 // Cell components: a slot per placed component (position code, column, or -1 for the whole item).
 void _ui_list_place_child(DBHandle list, DBHandle child, int32_t code, int column);

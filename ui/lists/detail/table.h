@@ -217,7 +217,7 @@ bool table_row_is_selected(DBHandle table, int row);
 int table_select_following_focus(DBHandle table, int32_t index, bool redraw);
 // Shows a cell or header position as playback points at it: scrolled into view through the scroll
 // bars, then the pointer moved onto its middle (with press, as a press: the move pauses after).
-void PointAtCell(DBHandle table, int32_t position, bool press);
+void table_point_at_cell(DBHandle table, int32_t position, bool press);
 // The pause between the steps a playback shows.
 void TrailDelayStep();
 // A recorded cell selection (row, column name pairs; count names) replayed as the gestures that make it.
@@ -312,6 +312,8 @@ void ForgetPress(DBHandle table);
 void Fire(DBHandle table, int action);
 void FireSelect(DBHandle table);
 void StopSelectTimer(DBHandle table);
+// A SELECT that waits for its delay is delivered now.
+void DeliverPendingSelect(DBHandle table);
 
 // Keys, scrolling and geometry.
 int table_scroll_horizontal(DBHandle table, uint32_t code, int steps, int position, bool redraw);

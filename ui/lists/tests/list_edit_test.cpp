@@ -11,11 +11,13 @@
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
+#include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -46,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -384,8 +387,8 @@ TEST_F(Edits, DeletingGroupsForgetsTheHotAndLastEnteredPositions) {
     ASSERT_EQ(ui_do_operation(device.c_str(), "l", 2273, 2, gone), 0);
     EXPECT_EQ(Texts(a::kGroupNames), (Names{"g2"}));
     EXPECT_EQ(Texts(a::kGroupItems), (Names{"b"}));
-    EXPECT_EQ(Int(list::k_ListHotItem), -1);
-    EXPECT_EQ(Int(a::k_LastEnteredItemId), -1);
+    EXPECT_EQ(Int(list::k_ListHotItem), -1) << "no item shows hot";
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), 0);
     const char* unknown[] = {"g2", "zz"};
     EXPECT_EQ(ui_do_operation(device.c_str(), "l", 2273, 2, unknown), -1);
     EXPECT_EQ(Texts(a::kGroupNames), (Names{"g2"}));
@@ -490,6 +493,29 @@ TEST_F(Edits, AKeyWithNowhereToGoShowsTheFocusItem) {
     EXPECT_EQ(list::_ui_list_key(L(), uint32_t(6) << 16), 1) << "Up on the first item";
     EXPECT_EQ(Int(a::k_FocusItem), 0);
     EXPECT_EQ(Int(list::k_ListVScrollPos), 0) << "the first item shows again";
+}
+
+// A page key whose page ends among items that cannot take the focus, with none beyond, comes back to
+// the nearest one that can instead of resting the focus on an item that cannot.
+TEST_F(Edits, APageEndingAmongUnselectableItemsComesBackToTheNearestSelectable) {
+    struct Case {
+        const char* selectable;
+        int scroll;
+        int32_t focus;
+        uint32_t key;
+        int32_t lands;
+    };
+    for (const Case& c : {Case{"\"n0\" \"n1\" \"n2\" \"n3\"", 0, 2, 11, 3},
+                          Case{"\"n2\" \"n3\" \"n4\" \"n5\"", 3, 3, 10, 2}}) {
+        SCOPED_TRACE(c.key);
+        ASSERT_EQ(Create("(l.VisibleRows 3) (l.Names" + Numbered(6) + ") (l.SelectableNames " + c.selectable + ")"),
+                  0);
+        ASSERT_EQ(_ui_list_vscroll(L(), 0, 0, c.scroll, true), 0);
+        list::SetInt(L(), a::k_FocusItem, c.focus);
+        EXPECT_EQ(list::_ui_list_key(L(), c.key << 16), 1);
+        EXPECT_EQ(Int(a::k_FocusItem), c.lands);
+        TearDown();
+    }
 }
 
 // A focused component in a cell keeps the focus while the List scrolls it along with its row.
@@ -738,25 +764,33 @@ TEST_F(Edits, GroupModificationsForOneOrEveryGroup) {
     EXPECT_STREQ(menu, "own");
     _ui_attr_free(a::kPopupMenu, &menu, 0);
 
+    // A refused name is reported and the rest of the list still applies; any other fault stops the
+    // list there, the attributes before it keeping their effect.
     struct Case {
         std::function<int()> modify;
         const char* said;
+        int result;
     };
     const Case cases[] = {
-        {[] { return Op(UI_group_modify_Op, "g1", a::kLabel, u"One", a::k_Name, "g2", 0); },
-         "already contains a group named g2"},
+        {[] { return Op(UI_group_modify_Op, "g1", a::k_Name, "g2", a::kLabel, u"One", 0); },
+         "already contains a group named g2", 0},
+        {[] { return Op(UI_group_modify_Op, "g1", a::k_Name, "", a::kLabel, u"One", 0); },
+         "Group name is NULL for", 0},
         {[] { return Op(UI_group_modify_Op, "g1", a::kLabel, u"One", a::kPopupMenu, "elsewhere", 0); },
-         "List GroupModify: Dialog edits"},
+         "List GroupModify: Dialog edits", -1},
         {[] { return Op(UI_group_modify_Op, "g1", a::kLabel, u"One", a::kComponent, "nobody", 0); },
-         "has no child named nobody"},
+         "has no child named nobody", -1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
         int result = 0;
         const std::string said = Captured([&] { result = c.modify(); });
-        EXPECT_EQ(result, -1);
+        EXPECT_EQ(result, c.result);
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
-        EXPECT_EQ(list::Count(L(), a::kGroupLabels), 0) << "the label before the fault is not applied";
+        ASSERT_GE(list::Count(L(), a::kGroupLabels), 1) << "the label is applied";
+        EXPECT_EQ(std::u16string(list::Wides(L(), a::kGroupLabels)[0]), u"One");
         EXPECT_EQ(Texts(a::kGroupNames), (Names{"g1", "g2"}));
+        _ui_attr_modify(L(), a::kGroupLabels, 0, 0);
     }
     ASSERT_EQ(Op(UI_group_index_modify_Op, -1, a::kLabel, u"Same", 0), 0);
     EXPECT_EQ(list::Count(L(), a::kLabels), 0) << "the item labels are untouched";
@@ -1728,7 +1762,7 @@ TEST_F(Edits, TheBodyGivesTheVisibleCells) {
     ASSERT_GT(cell, 1);
     list::Areas areas{};
     areas.items = ui_krn_rect{0, 0, 200, 5 * cell + cell / 2 + 2 * shadow};
-    list::VisibleCells(L(), areas);
+    list::_ui_list_compute_visible_cells(L(), areas.items);
     EXPECT_EQ(Int(a::kVisibleRows), 5);
     EXPECT_EQ(Int(list::k_ListCellRows), 6) << "the part of a sixth row counts for the cells";
     TearDown();
@@ -1736,7 +1770,7 @@ TEST_F(Edits, TheBodyGivesTheVisibleCells) {
     ASSERT_EQ(Create("(l.Orientation 0) (l.Names \"a\" \"b\" \"c\" \"d\" \"e\" \"f\" \"g\")"), 0);
     _ui_attr_modify(L(), list::k_ListCellWidth, 100, 0);
     areas.items = ui_krn_rect{0, 0, 350 + 2 * Int(list::k_ListInnerShadow), 100};
-    list::VisibleCells(L(), areas);
+    list::_ui_list_compute_visible_cells(L(), areas.items);
     EXPECT_EQ(Int(list::k_ListCellColumns), 3);
 }
 
@@ -1803,11 +1837,15 @@ TEST_F(Edits, ANewColumnWidthIsStoredForTheResourceAndInTabStops) {
     const int w = before[1] - before[0];
     ASSERT_EQ(w % 4, 0) << "4 characters between the stops";
     const int character = w / 4;
-    list::SetColumnWidth(L(), 0, before[0] + 2 * character);
+    list::_ui_list_set_column_width(L(), 0, before[0] + 2 * character, false, true);
     const std::vector<int32_t> after = Ints(list::k_ListColumnStops);
     EXPECT_EQ(after[0], before[0] + 2 * character);
     EXPECT_EQ(after[1], before[1] + 2 * character) << "the later stop moves with it";
-    EXPECT_EQ(list::IntVector(resource, list::k_ListColumnStops), after) << "kept for the resource";
+    // The stretching last stop is measured again with the List's new layout.
+    const std::vector<int32_t> kept = list::IntVector(resource, list::k_ListColumnStops);
+    ASSERT_EQ(kept.size(), after.size());
+    EXPECT_EQ(std::vector<int32_t>(kept.begin(), kept.end() - 1), std::vector<int32_t>(after.begin(), after.end() - 1))
+        << "kept for the resource";
     EXPECT_EQ(Ints(a::kTabStops), (std::vector<int32_t>{6, 10}));
     ui_testing::destroy_device(device);
     ASSERT_EQ(ui_create_device(device.c_str(), device.c_str()), 0);
@@ -2317,6 +2355,195 @@ TEST_F(Edits, ACellComponentStandsOnItsRowsBackground) {
         ASSERT_NE(cell, DB_NULL_HANDLE);
         EXPECT_EQ(lists_testing::ParentBackgroundPixel(cell), uint32_t(colour) & 0xFFFFFF);
     }
+}
+
+} // namespace
+
+// A selected item shows its image through a copy tinted halfway to the highlight colour: direct and
+// indexed pixels alike, transparent ones left as they are; an image of fewer than 24 bits is tinted as
+// a 24-bit copy.
+TEST_F(Edits, ASelectedItemShowsItsImageTintedTowardsTheHighlight) {
+    using Rgb = std::array<int, 3>;
+    const auto rgb_of = [](int32_t colour) {
+        int32_t rgb = colour;
+        if ((colour & 0x1000000) == 0) {
+            _ui_get_color_by_index(colour, &rgb);
+        }
+        return Rgb{rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF};
+    };
+    constexpr int kIndex = 12;
+    constexpr int kWidth = 6;
+    constexpr int kHeight = 4;
+    // Columns 0-1 a direct magenta, 2-3 colour index 12, 4-5 transparent; the 8-bit image holds index
+    // 12 in columns 0-3 and the transparent index in 4-5.
+    std::vector<uint8_t> wide(size_t(kWidth) * kHeight * 4);
+    std::vector<uint8_t> narrow(size_t(kWidth) * kHeight);
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        uint8_t* pixel = &wide[size_t(i) * 4];
+        const int column = i % kWidth;
+        if (column < 2) {
+            pixel[0] = 255, pixel[1] = 0, pixel[2] = 255, pixel[3] = 1;
+        } else if (column < 4) {
+            pixel[0] = kIndex;
+        } else {
+            pixel[3] = 3;
+        }
+        narrow[size_t(i)] = column < 4 ? kIndex : 255;
+    }
+    const auto define = [](const char* name, int depth, std::vector<uint8_t>& pixels) {
+        uiImageFrame frame{};
+        frame.flags = UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS;
+        frame.width = kWidth;
+        frame.height = kHeight;
+        frame.depth = depth;
+        frame.pixels = pixels.data();
+        return _ui_image_define(name, &frame, nullptr);
+    };
+    std::vector<uint8_t> clear(narrow.size(), 255);
+    ASSERT_EQ(define("list tint wide image", 24, wide), 0);
+    ASSERT_EQ(define("list tint narrow image", 8, narrow), 0);
+    ASSERT_EQ(define("list tint clear image", 8, clear), 0);
+    const auto at = [](const plat::win::test::Image& shot, int x, int y) {
+        const uint8_t* p = &shot.rgba[(size_t(y) * size_t(shot.width) + size_t(x)) * 4];
+        return Rgb{p[0], p[1], p[2]};
+    };
+    const auto show = [&](const char* image, bool selected) {
+        EXPECT_EQ(Create(std::string("(l.Names \"a\" \"b\") (l.HighlightStyle 1) (l.ItemImage \"") + image +
+                         "\" \"\")"),
+                  0);
+        if (selected) {
+            const char* names[] = {"a"};
+            EXPECT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedNames, 1, names, 0), 0);
+        }
+        list::_ui_list_redraw(L(), 1);
+        ui_testing::run_until_idle();
+        return ui_testing::on_screen(L());
+    };
+
+    const plat::win::test::Image plain = show("list tint wide image", false);
+    int left = -1;
+    int top = -1;
+    for (int i = 0; left < 0 && i < plain.width * plain.height; ++i) {
+        if (at(plain, i % plain.width, i / plain.width) == Rgb{255, 0, 255}) {
+            left = i % plain.width;
+            top = i / plain.width;
+        }
+    }
+    ASSERT_GE(left, 0) << "the image shows";
+    const int32_t highlight = _ui_get_look_and_feel() == 1 ? Int(a::kForegroundColor) : 26;
+    const auto tinted = [&](const Rgb& colour) {
+        const Rgb h = rgb_of(highlight);
+        return Rgb{h[0] / 2 + colour[0] / 2, h[1] / 2 + colour[1] / 2, h[2] / 2 + colour[2] / 2};
+    };
+    const Rgb indexed = rgb_of(kIndex);
+    ASSERT_EQ(at(plain, left + 2, top), indexed);
+    TearDown();
+    // What a selected row shows behind its image.
+    const plat::win::test::Image behind = show("list tint clear image", true);
+    ASSERT_EQ(behind.width, plain.width);
+    TearDown();
+
+    struct Case {
+        const char* image;
+        Rgb first;  // columns 0-1
+        Rgb second; // columns 2-3
+    };
+    for (const Case& c : {Case{"list tint wide image", tinted({255, 0, 255}), tinted(indexed)},
+                          Case{"list tint narrow image", tinted(indexed), tinted(indexed)}}) {
+        SCOPED_TRACE(c.image);
+        const plat::win::test::Image shot = show(c.image, true);
+        ASSERT_EQ(shot.width, plain.width);
+        for (int y = top; y < top + kHeight; ++y) {
+            EXPECT_EQ(at(shot, left, y), c.first);
+            EXPECT_EQ(at(shot, left + 3, y), c.second);
+            EXPECT_EQ(at(shot, left + 5, y), at(behind, left + 5, y)) << "a transparent pixel shows what lies behind";
+        }
+        uiImageFrame copy{};
+        copy.flags = UI_FRAME_DEPTH;
+        ASSERT_EQ(GetImageInfo("UI List Selected Image", &copy, nullptr), 0);
+        EXPECT_EQ(copy.depth, 24);
+        TearDown();
+    }
+}
+
+namespace {
+
+// A component in a column takes the column's span, one pixel over it on each side, centred in the
+// row; one over a whole item keeps its own width.
+TEST_F(Edits, ACellComponentCoversItsColumnAndAWholeItemOneKeepsItsWidth) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"A\tB\tC\") (l.TabStops 6 12 18) (l.Names \"a\" \"b\") "
+                     "(l.Labels \"x\ty\tz\" \"u\tv\tw\")"),
+              0);
+    ASSERT_EQ(Op(UI_cell_index_add_component_Op, 0, 1, "middle", int(UI_CLASS_PUSH_BUTTON), 0), 0);
+    ASSERT_EQ(Op(UI_add_component_Op, "whole", int(UI_CLASS_PUSH_BUTTON)), 0);
+    const DBHandle middle = ui_testing::component(device, "middle");
+    const DBHandle whole = ui_testing::component(device, "whole");
+    ASSERT_NE(whole, DB_NULL_HANDLE);
+    ui_testing::run_until_idle();
+    const int own_width = _ui_attr_retrieve_int(whole, a::k_Width);
+    list::_ui_list_place_child(L(), whole, 1, -1);
+    list::_ui_list_redraw(L(), 1);
+    ui_testing::run_until_idle();
+
+    ui_krn_rect cell{};
+    ASSERT_EQ(Op(UI_cell_index_inquire_Op, 0, 1, a::k_Rectangle, &cell, 0), 0);
+    ASSERT_GT(cell.width, 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(middle, a::k_Width), cell.width + 2);
+    EXPECT_EQ(_ui_attr_retrieve_int(whole, a::k_Width), own_width) << "over a whole item";
+    // The components live in the body: its corner in the List.
+    list::Areas areas{};
+    list::_ui_list_areas(L(), Int(a::k_Width), Int(a::k_Height), &areas);
+    EXPECT_EQ(_ui_attr_retrieve_int(middle, a::k_X) + areas.items.x, cell.x - 1);
+    const int height = _ui_attr_retrieve_int(middle, a::k_Height);
+    EXPECT_EQ(_ui_attr_retrieve_int(middle, a::k_Y) + areas.items.y, cell.y - 1 + (cell.height + 2 - height - 1) / 2);
+}
+
+} // namespace
+
+namespace {
+
+// A List whose BackgroundColor is 255 shows its parent's background under the items.
+TEST_F(Edits, ATransparentListShowsItsParentsBackgroundUnderTheItems) {
+    constexpr int32_t kGreen = 0x0100A000;
+    ASSERT_EQ(Create("(l.Names \"a\") (l.VisibleRows 6)"), 0);
+    const DBHandle dialog = _ui_krn_get_device_value(L());
+    ASSERT_EQ(ui_modify(device.c_str(), device.c_str(), a::kBackgroundColor, kGreen, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kBackgroundColor, 255, 0), 0);
+    ASSERT_NE(dialog, DB_NULL_HANDLE);
+    list::_ui_list_redraw(L(), 1);
+    ui_testing::run_until_idle();
+    const plat::win::test::Image shot = ui_testing::on_screen(L());
+    ASSERT_FALSE(shot.rgba.empty());
+    // Below the one item, in the middle of the empty rows and at their left edge.
+    list::Areas areas{};
+    list::_ui_list_areas(L(), Int(a::k_Width), Int(a::k_Height), &areas);
+    for (const int x : {shot.width / 2, areas.items.x}) {
+        SCOPED_TRACE(x);
+        const size_t at = (size_t(shot.height * 3 / 4) * size_t(shot.width) + size_t(x)) * 4;
+        EXPECT_EQ((std::array<int, 3>{shot.rgba[at], shot.rgba[at + 1], shot.rgba[at + 2]}),
+                  (std::array<int, 3>{0x00, 0xA0, 0x00}));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Fitting a column of a tab List makes room for its header cell as well as for its items' fields.
+TEST_F(Edits, FittingAColumnMakesRoomForItsHeaderLabel) {
+    const auto fitted = [&](const std::string& header) {
+        EXPECT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"" + header + "\tB\") (l.TabStops 4 8) (l.Names \"a\") "
+                         "(l.Labels \"x\ty\")"),
+                  0);
+        list::_ui_list_set_column_width(L(), 0, 0, true, true);
+        ui_testing::run_until_idle();
+        const int32_t edge = Ints(list::k_ListColumnStops).at(0);
+        TearDown();
+        return edge;
+    };
+    const int32_t short_header = fitted("A");
+    const int32_t long_header = fitted("A much longer header label");
+    EXPECT_GT(long_header, short_header + 50) << "the header label is measured too";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "ui/kernel/actions.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/operations.h"
 
 namespace {
 
@@ -118,6 +119,50 @@ TEST_F(TableEdits, TheSelectDelayFiresOnce) {
     EXPECT_EQ(selects, 1);
     ui_testing::advance(1000);
     EXPECT_EQ(selects, 1) << "the timer does not tick again";
+}
+
+// The kernel's popup request delivers a SELECT still waiting for its delay, also to a Table that
+// has no RBUTTON_ARM action.
+TEST_F(TableEdits, APopupRequestDeliversTheWaitingSelect) {
+    ASSERT_EQ(CreateGrid(3, 2, "(t.SelectDelay 200)"), 0);
+    ASSERT_EQ(ui_add_action(device.c_str(), "t", UI_SELECT_ACTION, CountSelect, nullptr, nullptr), 0);
+    selects = 0;
+    table::FireSelect(T());
+    ASSERT_EQ(selects, 0);
+    constexpr int kPopupMenuPrepareOp = 2198;
+    EXPECT_EQ(_ui_krn_do_operation_v(T(), kPopupMenuPrepareOp), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(selects, 1);
+    ui_testing::advance(250);
+    EXPECT_EQ(selects, 1) << "and only once";
+}
+
+// Drawn at any place in a context, a Table without a background colour shows its parent in the
+// square between its two bars.
+TEST_F(TableEdits, TheCornerBetweenTheBarsShowsTheParentWhereverTheTableIsDrawn) {
+    constexpr int32_t kGreen = 0x0100A000;
+    ASSERT_EQ(CreateGrid(60, 30, "(t.VisibleRows 4) (t.VisibleColumns 2) (t.BackgroundColor 255)"), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), device.c_str(), a::kBackgroundColor, kGreen, 0), 0);
+    ui_testing::run_until_idle();
+    const int width = Int(a::k_Width);
+    const int height = Int(a::k_Height);
+    table::Areas areas{};
+    table::ComputeAreas(T(), width, height, &areas);
+    ASSERT_TRUE(areas.hbar_shown && areas.vbar_shown);
+    ASSERT_GT(areas.vbar.width, 2);
+    const plat::win::Hdc desktop = plat::win::GetDC(nullptr);
+    uiGC screen{};
+    uiGC offscreen{};
+    constexpr int kShift = 20;
+    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, width + kShift, height + kShift, &offscreen), 0);
+    table::DrawFrame(T(), &offscreen, -kShift, -kShift, true);
+    const uint32_t corner = uint32_t(plat::win::GetPixel(offscreen.dc, kShift + areas.vbar.x + areas.vbar.width / 2,
+                                                         kShift + areas.hbar.y + areas.hbar.height / 2)) &
+                            0xFFFFFF;
+    _ui_gfx_destroy_offscreen_gc(&offscreen);
+    plat::win::ReleaseDC(nullptr, desktop);
+    EXPECT_EQ(corner, uint32_t(kGreen) & 0xFFFFFF);
 }
 
 TEST_F(TableEdits, AReplayedScrollMovesTheTableThroughItsBar) {
