@@ -1,6 +1,7 @@
 #include "host/plugins.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "basictk/rtlcore/srcwrappers/sanitizers.h"
 #include "host/session.h"
 
 #include <dlfcn.h>
@@ -26,11 +27,7 @@ constexpr std::size_t skew_buffer_size = 1024;
 
 // Under the address sanitizer a stopped plug-in stays mapped, so that the leak check at exit still
 // finds the blocks its module-lifetime objects hold and names its frames.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnloadStoppedPlugins = false;
-#else
-constexpr bool kUnloadStoppedPlugins = true;
-#endif
+constexpr bool kUnloadStoppedPlugins = !BTK_ADDRESS_SANITIZER;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "basictk/rtlcore/srcwrappers/memory_debug.h"
 #include "basictk/rtlcore/srcwrappers/memory_table.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
+#include "basictk/rtlcore/srcwrappers/sanitizers.h"
 #include "basictk/rtlcore/srcwrappers/sys_heap.h"
 
 #include <algorithm>
@@ -70,11 +71,7 @@ static_assert(sizeof(SlotHeader) == 8);
 // the common free and the allocation after it skip the heap's own bins. A kept block holds 0xFF from
 // its header on, as every freed block does, and is zeroed when it is given out again. The address
 // sanitizer sees only what goes back to the heap, so its builds keep nothing.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kKeepFreed = false;
-#else
-constexpr bool kKeepFreed = true;
-#endif
+constexpr bool kKeepFreed = !BTK_ADDRESS_SANITIZER;
 constexpr int32_t kKeptLargest = 1024;
 constexpr int32_t kKeptDepth = 64;
 constexpr int64_t kKeptBytes = 256 * 1024; // of one manager, headers included

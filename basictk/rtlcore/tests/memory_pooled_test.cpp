@@ -2,6 +2,7 @@
 // waiting for their owner, the shared manager once 64 managers are taken, slot pools and the size
 // classes of the small-block switch, and the pool check that finds damaged slots.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/sanitizers.h"
 
 #include "basictk/rtlcore/tests/death.h"
 
@@ -20,11 +21,7 @@ namespace {
 
 // The address and thread sanitizers' heaps move every resized block, so only glibc's heap can keep an
 // address.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kHeapResizesInPlace = false;
-#else
-constexpr bool kHeapResizesInPlace = true;
-#endif
+constexpr bool kHeapResizesInPlace = !BTK_ADDRESS_SANITIZER && !BTK_THREAD_SANITIZER;
 
 // Managers that take the general path: one with a lock, one that the main thread owns without
 // holding it as its own. Made before any test runs, as one of them takes all 64 managers.

@@ -5,6 +5,7 @@
 #include "basictk/asyncore/tests/srcmsgtpimpl/wire_bytes.h"
 #include "basictk/baselib/streamsrc/serializers.h"
 #include "basictk/baselib/streamsrc/streams.h"
+#include "basictk/rtlcore/srcwrappers/sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -72,13 +73,7 @@ template <typename Read> size_t largest_during(Read read) {
     return largest;
 }
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kWatchable = false;
-#elif defined(__has_feature)
-constexpr bool kWatchable = !__has_feature(thread_sanitizer);
-#else
-constexpr bool kWatchable = true;
-#endif
+constexpr bool kWatchable = !BTK_THREAD_SANITIZER;
 
 int32_t read_frame(const std::string& bytes) {
     std::stringbuf buffer(bytes);
