@@ -539,7 +539,8 @@ int _ui_trail_get_pending_line(char** line) {
         *line = play.narrow_line.data();
         return 0;
     }
-    if (!tc_read_line(&wide)) {
+    // From the program's own line source when it installed one, as playback reads.
+    if (!_ui_trail_next_line(&wide)) {
         return -1;
     }
     play.narrow_line = btk::u16::narrow(wide);

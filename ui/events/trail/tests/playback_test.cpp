@@ -525,6 +525,20 @@ TEST_F(Trails, AnActivateValueOnTheNextLineIsReadByTheClass) {
     EXPECT_EQ(activations, 1);
 }
 
+// The program reads the next line from its own line source when it installed one.
+TEST_F(Trails, TheProgramReadsFromItsOwnLineSource) {
+    source_lines = {u"program text\n"};
+    ASSERT_EQ(_ui_krn_global_do_operation(6060, reinterpret_cast<void*>(&FromSource)), 0);
+    ASSERT_EQ(_ui_trail_set_input_file(WriteTrail("own_source.txt", kHeader + "from the file\n").c_str()), 0);
+    ASSERT_EQ(_ui_krn_open_trail(), 0);
+    char* line = nullptr;
+    EXPECT_EQ(ui_read_trail(&line), 0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_STREQ(line, "program text\n");
+    ASSERT_EQ(_ui_krn_global_do_operation(6060, nullptr), 0);
+    _ui_trail_stop_playback();
+}
+
 TEST_F(Trails, AGivenLinePlaysAtOnceAndAPlayingTrailIsTerminated) {
     const int before = activations;
     EXPECT_EQ(_ui_krn_global_do_operation(6063, u"~ Activate `login` `ok`"), 0);
