@@ -337,12 +337,14 @@ bool ReadCommandValue(const char16_t** at, const uiCmdCommand* command, uiCmdVal
     }
 }
 
+int TutorialMode();
+
 // A command line: "Command" (or "CommandHover") then `name` or `name@context` and the value the
 // command's type writes. A hover line sets the hover flag at once and leaves nothing to replay.
 bool _ui_parse_action_command(const char16_t* at, bool hover, std::string name, std::string context_name, bool has_context,
                       ui_trail_parsed_line* out) {
     const uicmd_hooks* hooks = _uicmd_get_hooks();
-    if (hooks == nullptr || hooks->replay == nullptr) {
+    if (hooks == nullptr || hooks->execute_command == nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command action type '%s'",
                       hover ? "CommandHover" : "Command");
         return false;
@@ -389,6 +391,10 @@ bool _ui_parse_action_command(const char16_t* at, bool hover, std::string name, 
     if (_ui_modal_hook_active() != 0) {
         _ui_krn_call_mapkey_notifiers(UI_ACTIVATE_ACTION, out->command_text.c_str());
     }
+    // A tutorial shows the command's step on a component linked to it before the command runs.
+    if (TutorialMode() != 0 && hooks->replay != nullptr) {
+        (void)hooks->replay(command, context, &out->value);
+    }
     return true;
 }
 
@@ -396,7 +402,7 @@ bool _ui_parse_action_command(const char16_t* at, bool hover, std::string name, 
 // command layer refused it.
 bool ExecuteParsed(ui_trail_parsed_line* parsed) {
     if (parsed->component != DB_NULL_HANDLE) {
-        _ui_trail_execute_action(parsed->component, parsed->action, nullptr, 0, nullptr);
+        _ui_trail_execute_action(parsed->component, parsed->action, nullptr, nullptr, nullptr);
         return true;
     }
     if (parsed->command == nullptr) {
@@ -404,9 +410,8 @@ bool ExecuteParsed(ui_trail_parsed_line* parsed) {
     }
     // A played command is an action for no component, which ends a keyboard macro being typed.
     _ui_krn_keyboard_macro_rule(DB_NULL_HANDLE, 0);
-    const uicmd_hooks* hooks = _uicmd_get_hooks();
-    const bool played = hooks != nullptr && hooks->replay != nullptr &&
-                        hooks->replay(parsed->command, parsed->context, &parsed->value) == 0;
+    const bool played = _ui_trail_execute_action(DB_NULL_HANDLE, UI_ACTIVATE_ACTION, parsed->context,
+                                                 parsed->command, &parsed->value) == 0;
     uicmd_free_value(&parsed->value);
     uicmd_init_value(&parsed->value, UI_CMD_VAL_NONE);
     return played;
