@@ -514,6 +514,31 @@ _uiCmdComponent* ReplayTarget(uiCmdCommand* command, const uiCmdContext* context
     return link != nullptr ? link : ReplayTargetIn(command, nullptr);
 }
 
+// Records the command line when the component's (0: none) commands are recorded, then runs the
+// command as an action of its own: whoever asks what runs meanwhile hears of it, and a component
+// linked to it meanwhile gets the step the linked ones had.
+int RecordAndRun(DBHandle device, DBHandle component, uiCmdCommand* command, uiCmdPaletteId palette,
+                 uiCmdContext* context, const uiCmdValue& value, int action, const char* caller) {
+    // The default context goes without saying: a line without one plays in it.
+    const char* written_context = context != _ui_krn_default_context() ? _uicmd_context_name(context) : nullptr;
+    if (_ui_trail_command_output_on(component) == 1 &&
+        _ui_trail_record_command(written_context, command, &value, action, component) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to write command to trail file", caller);
+    }
+    const bool framed = action != kCommandHoverAction;
+    if (framed) {
+        _ui_krn_push_command_record(device, component, command, reinterpret_cast<void*>(uintptr_t(palette)), context,
+                                    0);
+        _ui_krn_push_retrieve_frame();
+    }
+    const int result = _uicmd_cmd_action_execute(command, palette, context, value, action);
+    if (framed) {
+        _ui_krn_pop_retrieve_frame();
+        _ui_krn_pop_action_record();
+    }
+    return result;
+}
+
 int ExecuteAction(DBHandle component, int action, uiCmdCommand* command) {
     uiCmdValue value;
     uicmd_init_value(&value, UI_CMD_VAL_NONE);
@@ -522,26 +547,8 @@ int ExecuteAction(DBHandle component, int action, uiCmdCommand* command) {
         return -1;
     }
     const uiCmdPaletteId palette = ActingPalette(component);
-    uiCmdContext* context = _uicmd_palette_get_context(palette);
-    // The default context goes without saying: a line without one plays in it.
-    const char* written_context = context != _ui_krn_default_context() ? _uicmd_context_name(context) : nullptr;
-    if (_ui_trail_command_output_on(component) == 1 &&
-        _ui_trail_record_command(written_context, command, &value, action, component) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to write command to trail file", "_uicmd_execute_action");
-    }
-    // The command runs as an action of its own: whoever asks what runs meanwhile hears of it, and
-    // a component linked to it meanwhile gets the step the linked ones had.
-    const bool framed = action != kCommandHoverAction;
-    if (framed) {
-        _ui_krn_push_command_record(_ui_krn_get_real_device(component), component, command,
-                                    reinterpret_cast<void*>(uintptr_t(palette)), context, 0);
-        _ui_krn_push_retrieve_frame();
-    }
-    const int result = _uicmd_cmd_action_execute(command, palette, context, value, action);
-    if (framed) {
-        _ui_krn_pop_retrieve_frame();
-        _ui_krn_pop_action_record();
-    }
+    const int result = RecordAndRun(_ui_krn_get_real_device(component), component, command, palette,
+                                    _uicmd_palette_get_context(palette), value, action, "_uicmd_execute_action");
     uicmd_free_value(&value);
     return result;
 }
@@ -587,22 +594,8 @@ int ExecuteCommand(uiCmdCommand* command, void* context_word, const uiCmdValue* 
                       "Invalid trail file line", command->name, name != nullptr ? name : "<NULL>");
         return -1;
     }
-    const char* written_context = context != _ui_krn_default_context() ? _uicmd_context_name(context) : nullptr;
-    if (_ui_trail_command_output_on(0) == 1 &&
-        _ui_trail_record_command(written_context, command, value, action, 0) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to write command to trail file", "_ui_krn_callback_regardless");
-    }
-    const bool framed = action != kCommandHoverAction;
-    if (framed) {
-        _ui_krn_push_command_record(_uicmd_palette_get_device(palette), DB_NULL_HANDLE, command,
-                                    reinterpret_cast<void*>(uintptr_t(palette)), context, 0);
-        _ui_krn_push_retrieve_frame();
-    }
-    const int result = _uicmd_cmd_action_execute(command, palette, context, *value, action);
-    if (framed) {
-        _ui_krn_pop_retrieve_frame();
-        _ui_krn_pop_action_record();
-    }
+    const int result = RecordAndRun(_uicmd_palette_get_device(palette), DB_NULL_HANDLE, command, palette, context,
+                                    *value, action, "_ui_krn_callback_regardless");
     return result == -1 ? -1 : 0;
 }
 
