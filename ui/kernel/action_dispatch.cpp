@@ -403,7 +403,7 @@ extern "C" int _ui_krn_callback(DBHandle component, int action) {
     if (Live(component) && !_ui_krn_is_virtual(component) && _ui_trail_tutorial_mode() != 0) {
         return 0;
     }
-    return _ui_krn_callback_regardless(component, action, nullptr, 0, nullptr, 0);
+    return _ui_krn_callback_regardless(component, action, nullptr, nullptr, nullptr, 0);
 }
 
 extern "C" int _ui_krn_take_focus_on_action(DBHandle component, int action, const char* caller) {
@@ -417,20 +417,29 @@ extern "C" int _ui_krn_take_focus_on_action(DBHandle component, int action, cons
 }
 
 extern "C" int _ui_krn_callback_with_data(DBHandle component, int action, int immediate) {
-    return _ui_krn_callback_regardless(component, action, nullptr, 0, nullptr, immediate);
+    return _ui_krn_callback_regardless(component, action, nullptr, nullptr, nullptr, immediate);
 }
 
-extern "C" int _ui_trail_execute_action(DBHandle component, int action, void* context, int command,
+extern "C" int _ui_trail_execute_action(DBHandle component, int action, void* context, void* command,
                                         void* value) {
     return _ui_krn_callback_regardless(component, action, context, command, value, 0);
 }
 
-extern "C" int _ui_krn_callback_regardless(DBHandle component, int action, void*, int, void*, int immediate) {
+extern "C" int _ui_krn_callback_regardless(DBHandle component, int action, void* context, void* command,
+                                           void* value, int immediate) {
     _ui_krn_keyboard_macro_rule(component, action);
     const bool trail_output = _ui_trail_output_on() != 0;
     if (component == DB_NULL_HANDLE) {
-        // Without a command an action for no component has nothing to run.
-        return 0;
+        // A command for no component runs in its context through the command layer; without a
+        // command such an action has nothing to run.
+        const uicmd_hooks* hooks = _uicmd_get_hooks();
+        if (command == nullptr) {
+            return 0;
+        }
+        return hooks != nullptr && hooks->execute_command != nullptr
+                   ? hooks->execute_command(static_cast<uiCmdCommand*>(command), context,
+                                            static_cast<const uiCmdValue*>(value), action)
+                   : -1;
     }
     if (!_ui_krn_is_virtual(component)) {
         NotifyFocusComponent(component);

@@ -17,12 +17,14 @@ extern "C" {
 // -1 on error.
 int _ui_krn_callback(DBHandle component, int action);
 int _ui_krn_callback_with_data(DBHandle component, int action, int immediate);
-int _ui_krn_callback_regardless(DBHandle component, int action, void* context, int command, void* value,
+int _ui_krn_callback_regardless(DBHandle component, int action, void* context, void* command, void* value,
                                 int immediate);
 // 1 when the component's class moves the focus to it for the action (a failure, reported under the
 // caller's name, counts as yes), else 0.
 int _ui_krn_take_focus_on_action(DBHandle component, int action, const char* caller);
-int _ui_trail_execute_action(DBHandle component, int action, void* context, int command, void* value);
+// A line read from a trail: the action of its component, or its command (a uiCmdCommand with its
+// uiCmdValue) in the context when it names no component.
+int _ui_trail_execute_action(DBHandle component, int action, void* context, void* command, void* value);
 // Queues a dialog action; 0 (errors are reported).
 int _ui_krn_push_action(DBHandle component, int action, int write, int traced);
 int _ui_krn_push_action_simple(DBHandle component, int action);

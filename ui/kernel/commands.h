@@ -240,6 +240,8 @@ struct uicmd_hooks {
     int (*end_component_update)();
     // The context a palette's commands run in (null for none).
     void* (*palette_context)(uiCmdPaletteId palette);
+    // Runs a command that no component names (a trail's command line) in the context: 0, or -1.
+    int (*execute_command)(uiCmdCommand* command, void* context, const uiCmdValue* value, int action);
 };
 void _uicmd_set_hooks(const uicmd_hooks* hooks);
 // The context a command runs in when nothing names one: the program's default-context hook's answer

@@ -119,6 +119,15 @@ int _ui_krn_global_action_exists(int action) {
     return RecordsOf(action) > 0 ? 1 : 0;
 }
 
+int _ui_krn_global_action_callable(int action) {
+    for (const GlobalAction& a : global_actions) {
+        if (a.action == action && a.function != nullptr) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 const char* _ui_function_name_of(const void* function) {
     static char name[256];
     if (function == nullptr || stack_trace_init() == 0)

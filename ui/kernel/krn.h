@@ -18,5 +18,7 @@ int _ui_krn_global_remove_action(int action, ui_krn_global_action_fn function);
 int _ui_krn_global_call_action(int action);
 // 1 when a record of the action exists.
 int _ui_krn_global_action_exists(int action);
+// 1 when a record of the action holds a function (a record set with none calls nothing).
+int _ui_krn_global_action_callable(int action);
 // The name of a callback function for traces, null when it has none.
 const char* _ui_function_name_of(const void* function);

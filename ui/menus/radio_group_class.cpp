@@ -1664,12 +1664,6 @@ int _ui_radio_get_methods(DBHandle class_key, ui_class_methods* class_methods, u
     }
     _ui_krn_add_available_operations(class_key, kOperations, int(std::size(kOperations)));
     _ui_krn_add_arg_attrs(class_key, kArgAttrs, int(std::size(kArgAttrs)));
-    static const int32_t kSelectAttrs[] = {uiattr::k_SelectedNames};
-    _ui_trail_register_class_action_list(UI_CLASS_RADIO_GROUP, UI_SELECT_ACTION, 1, kSelectAttrs);
-    // The item under the pointer, as the group's modify takes it back.
-    static const int32_t kEnteredAttrs[] = {uiattr::k_LastEnteredItemId};
-    _ui_trail_register_class_action_list(UI_CLASS_RADIO_GROUP, UI_RBUTTON_ARM_ACTION, 1, kEnteredAttrs);
-    _ui_trail_register_class_action_list(UI_CLASS_RADIO_GROUP, UI_TRIGGER_HIGHLIGHT_ACTION, 1, kEnteredAttrs);
     if (_ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {
         return -1;
     }

@@ -1,8 +1,6 @@
-// The Tree's trail data of its own: a drop as the drop position and the node, a drag over or out of
-// the Tree as the drag position and the node, a link in a cell as the entered cell, the link's id and
-// action; reading hands the values to the replay operation, which acts as the user did. Its
-// selection, current, tracked, dragged and expanded nodes and pointer go through the shared Tree
-// rows, a check change through the item rows.
+// The Tree's trail data of its own: a link in a cell as the entered cell, the link's id and action.
+// Its selection, current, tracked, dragged, dropped and expanded nodes and pointer go through the
+// shared Tree rows, a check change through the item rows.
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/recording.h"
 #include "ui/kernel/actions.h"
@@ -25,10 +23,7 @@ namespace {
 
 using namespace uiattr;
 
-constexpr int kTrailReplayAction = 2182;
-
 constexpr int kGetLastEnteredCell = 2214, kSetLastEnteredCell = 2215;
-constexpr int kItemInquire = 2202;
 
 // A name as one Ascii value; last as for the value writer.
 int WriteName(const std::string& name, int first, int last) {
@@ -65,66 +60,6 @@ bool EnteredCell(DBHandle tree, std::string* n, std::string* c) {
     std::free(node);
     std::free(column);
     return true;
-}
-
-// The drop: the pointer within the Tree and within the node's row, then the node.
-int WriteDrop(DBHandle tree) {
-    const auto* node = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDropNode));
-    if (node == nullptr || node[0] == 0 || !IsNode(tree, node)) {
-        return -1;
-    }
-    int32_t rect[4] = {0, 0, 0, 0};
-    if (_ui_krn_do_operation_v(tree, kItemInquire, node, k_Rectangle, rect, 0) != 0) {
-        return -1;
-    }
-    const ui_krn_rect item{rect[0], rect[1], rect[2], rect[3]};
-    if (_ui_trail_write_drop_position(tree, &item, 0) != 0) {
-        return -1;
-    }
-    return WriteName(node, 0, 1);
-}
-
-// The drag over the Tree or leaving it: the pointer within the Tree and within the drop node's row,
-// without the dragged data, then the node (empty when the pointer is over none).
-int WriteDragPosition(DBHandle tree) {
-    const auto* node = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDropNode));
-    const std::string name = node != nullptr && IsNode(tree, node) ? node : "";
-    int32_t rect[4] = {0, 0, 0, 0};
-    const bool known = !name.empty() && _ui_krn_do_operation_v(tree, kItemInquire, name.c_str(), k_Rectangle, rect, 0) == 0;
-    const ui_krn_rect item{rect[0], rect[1], rect[2], rect[3]};
-    if (_ui_trail_write_drop_position_rel(tree, known ? &item : nullptr, 0) != 0) {
-        return -1;
-    }
-    return WriteName(name, 0, 1);
-}
-
-int ReadDrop(DBHandle tree, int action, const char16_t* text) {
-    int32_t item[2] = {-32768, -32768};
-    std::string node;
-    if (text == nullptr || _ui_trail_read_drop_position(tree, &text, item) != 0 || ReadName(&text, &node) != 0 ||
-        !IsNode(tree, node)) {
-        return -1;
-    }
-    return _ui_krn_do_operation_v(tree, kTrailReplayAction, action, node.c_str(), int(item[0]), int(item[1])) == 0
-               ? 0
-               : -1;
-}
-
-// A drag over the Tree plays as the pointer moving onto the node; one leaving it keeps the node for
-// the drop that may follow. An empty node is no node.
-int ReadDragPosition(DBHandle tree, int action, const char16_t* text) {
-    int32_t item[2] = {-32768, -32768};
-    std::string node;
-    if (text == nullptr || _ui_trail_read_drop_position_rel(tree, &text, item) != 0 || ReadName(&text, &node) != 0 ||
-        (!node.empty() && !IsNode(tree, node))) {
-        return -1;
-    }
-    if (action == UI_DRAG_LEAVE_ACTION) {
-        return node.empty() || _ui_attr_modify(tree, k_TreeDropNode, intptr_t(node.c_str()), 0) == 0 ? 0 : -1;
-    }
-    return _ui_krn_do_operation_v(tree, kTrailReplayAction, action, node.c_str(), int(item[0]), int(item[1])) == 0
-               ? 0
-               : -1;
 }
 
 std::string Text(DBHandle tree, int attribute) {
@@ -174,10 +109,10 @@ int tree_write_trail_data(DBHandle tree, void* data) {
         return _ui_trail_write_item_set(tree, action);
     case UI_DROP_ACTION:
     case UI_DRAG_ENTER_ACTION:
-        return WriteDrop(tree);
+        return _ui_trail_write_tree_drop_node(tree, action);
     case UI_DRAG_OVER_ACTION:
     case UI_DRAG_LEAVE_ACTION:
-        return WriteDragPosition(tree);
+        return _ui_trail_write_tree_drop_node_at(tree, action);
     case UI_MOVE_ACTION:
         return _ui_trail_write_cursor_pos(tree, action);
     case UI_DRAG_ACTION:
@@ -214,10 +149,10 @@ int tree_read_trail_data(DBHandle tree, intptr_t word1, intptr_t word2) {
         return _ui_trl_get_item_set(tree, action, data);
     case UI_DROP_ACTION:
     case UI_DRAG_ENTER_ACTION:
-        return ReadDrop(tree, action, data);
+        return _ui_trl_get_tree_drop_node(tree, action, data);
     case UI_DRAG_OVER_ACTION:
     case UI_DRAG_LEAVE_ACTION:
-        return ReadDragPosition(tree, action, data);
+        return _ui_trl_get_tree_drop_node_at(tree, action, data);
     case UI_MOVE_ACTION:
         return data != nullptr ? _ui_trl_get_cursor_pos(tree, action, data) : -1;
     case UI_DRAG_ACTION:

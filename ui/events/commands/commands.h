@@ -251,7 +251,8 @@ int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId palett
                                     int state, const uiCmdValue* value);
 // Every active or marked palette of every context, then those without one; 0 or -1.
 int _uicmd_palette_update_interface();
-// Replays a value read from a trail on the best linked component; 0 or -1.
+// Shows a command line of a tutorial trail on the best linked component (its class replays the step
+// the value stands for); -1 when no linked component qualifies.
 int _uicmd_command_replay(uiCmdCommand* command, const uiCmdContext* context, const uiCmdValue* value);
 
 // Component sets: members of one set in one palette share attribute changes, set-wide operations,

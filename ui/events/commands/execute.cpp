@@ -514,6 +514,31 @@ _uiCmdComponent* ReplayTarget(uiCmdCommand* command, const uiCmdContext* context
     return link != nullptr ? link : ReplayTargetIn(command, nullptr);
 }
 
+// Records the command line when the component's (0: none) commands are recorded, then runs the
+// command as an action of its own: whoever asks what runs meanwhile hears of it, and a component
+// linked to it meanwhile gets the step the linked ones had.
+int RecordAndRun(DBHandle device, DBHandle component, uiCmdCommand* command, uiCmdPaletteId palette,
+                 uiCmdContext* context, const uiCmdValue& value, int action, const char* caller) {
+    // The default context goes without saying: a line without one plays in it.
+    const char* written_context = context != _ui_krn_default_context() ? _uicmd_context_name(context) : nullptr;
+    if (_ui_trail_command_output_on(component) == 1 &&
+        _ui_trail_record_command(written_context, command, &value, action, component) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to write command to trail file", caller);
+    }
+    const bool framed = action != kCommandHoverAction;
+    if (framed) {
+        _ui_krn_push_command_record(device, component, command, reinterpret_cast<void*>(uintptr_t(palette)), context,
+                                    0);
+        _ui_krn_push_retrieve_frame();
+    }
+    const int result = _uicmd_cmd_action_execute(command, palette, context, value, action);
+    if (framed) {
+        _ui_krn_pop_retrieve_frame();
+        _ui_krn_pop_action_record();
+    }
+    return result;
+}
+
 int ExecuteAction(DBHandle component, int action, uiCmdCommand* command) {
     uiCmdValue value;
     uicmd_init_value(&value, UI_CMD_VAL_NONE);
@@ -522,32 +547,56 @@ int ExecuteAction(DBHandle component, int action, uiCmdCommand* command) {
         return -1;
     }
     const uiCmdPaletteId palette = ActingPalette(component);
-    uiCmdContext* context = _uicmd_palette_get_context(palette);
-    // The default context goes without saying: a line without one plays in it.
-    const char* written_context = context != _ui_krn_default_context() ? _uicmd_context_name(context) : nullptr;
-    if (_ui_trail_command_output_on(component) == 1 &&
-        _ui_trail_record_command(written_context, command, &value, action, component) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to write command to trail file", "_uicmd_execute_action");
-    }
-    // The command runs as an action of its own: whoever asks what runs meanwhile hears of it, and
-    // a component linked to it meanwhile gets the step the linked ones had.
-    const bool framed = action != kCommandHoverAction;
-    if (framed) {
-        _ui_krn_push_command_record(_ui_krn_get_real_device(component), component, command,
-                                    reinterpret_cast<void*>(uintptr_t(palette)), context, 0);
-        _ui_krn_push_retrieve_frame();
-    }
-    const int result = _uicmd_cmd_action_execute(command, palette, context, value, action);
-    if (framed) {
-        _ui_krn_pop_retrieve_frame();
-        _ui_krn_pop_action_record();
-    }
+    const int result = RecordAndRun(_ui_krn_get_real_device(component), component, command, palette,
+                                    _uicmd_palette_get_context(palette), value, action, "_uicmd_execute_action");
     uicmd_free_value(&value);
     return result;
 }
 
 int Replay(uiCmdCommand* command, void* context, const uiCmdValue* value) {
     return _uicmd_command_replay(command, static_cast<uiCmdContext*>(context), value);
+}
+
+// The palette a command of no component runs in: the first of the context's palettes (then its super
+// contexts'; every palette without a context) that holds the command and in which it is available.
+uiCmdPaletteId PaletteForCommand(uiCmdCommand* command, uiCmdContext* context) {
+    struct Lookup {
+        uiCmdCommand* command;
+        uiCmdContext* context;
+        uiCmdPaletteId found;
+    } lookup{command, context, 0};
+    _uicmd_context_enum_palettes(
+        context,
+        [](uiCmdPaletteId palette, void* user) {
+            auto* l = static_cast<Lookup*>(user);
+            if (_uicmd_palette_find_command(palette, l->command) == 1 &&
+                _uicmd_cmd_is_accessible(l->command, palette, l->context, 1, 1) == ACCESS_AVAILABLE) {
+                l->found = palette;
+                return 0;
+            }
+            return 1;
+        },
+        &lookup);
+    return lookup.found;
+}
+
+// A command that no component names (a trail's command line): recorded as a command line when
+// recording is on, then run in its context's palette.
+int ExecuteCommand(uiCmdCommand* command, void* context_word, const uiCmdValue* value, int action) {
+    auto* context = static_cast<uiCmdContext*>(context_word);
+    if (command == nullptr || value == nullptr) {
+        return -1;
+    }
+    const uiCmdPaletteId palette = PaletteForCommand(command, context);
+    if (palette == 0) {
+        const char* name = context != nullptr ? _uicmd_context_name(context) : nullptr;
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "%s : No palette found for command '%s' in context '%s'",
+                      "Invalid trail file line", command->name, name != nullptr ? name : "<NULL>");
+        return -1;
+    }
+    const int result = RecordAndRun(_uicmd_palette_get_device(palette), DB_NULL_HANDLE, command, palette, context,
+                                    *value, action, "_ui_krn_callback_regardless");
+    return result == -1 ? -1 : 0;
 }
 
 // The context of the palette that components without their own take.
@@ -655,7 +704,8 @@ constexpr uicmd_hooks kHooks{ExecuteAction,
                              _uicmd_get_update_palette,
                              _uicmd_set_update_palette,
                              _uicmd_end_component_update,
-                             PaletteContext};
+                             PaletteContext,
+                             ExecuteCommand};
 
 } // namespace
 
@@ -1235,16 +1285,8 @@ int _uicmd_command_replay(uiCmdCommand* command, const uiCmdContext* context, co
     if (link == nullptr || value == nullptr) {
         return -1;
     }
-    // A tutorial shows the step on the component before it runs.
-    if (_ui_trail_tutorial_mode() != 0) {
-        ShowReplay(command, *link, *value);
-    }
-    // The chosen component shows the value first, so that its action carries it.
-    if (value->type != UI_CMD_VAL_NONE && link->item == nullptr) {
-        bool changed = false;
-        WriteValue(command, Target{link->component, nullptr}, *value, &changed);
-    }
-    return ExecuteAction(link->component, link->action, command) == -1 ? -1 : 0;
+    ShowReplay(command, *link, *value);
+    return 0;
 }
 
 void ui_commands_install() {

@@ -849,7 +849,7 @@ int PlayPerform(const char16_t* values) {
     if (target == DB_NULL_HANDLE) {
         return -1;
     }
-    return _ui_krn_callback_regardless(target, action, nullptr, 0, nullptr, 1) == -1 ? -1 : 0;
+    return _ui_krn_callback_regardless(target, action, nullptr, nullptr, nullptr, 1) == -1 ? -1 : 0;
 }
 
 int Play(int kind, const char16_t* values) {

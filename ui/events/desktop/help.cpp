@@ -28,6 +28,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/krn.h"
 #include "ui/kernel/msg/msg.h"
@@ -680,6 +681,8 @@ int _ui_help_show_bubble(DBHandle component, int quick) {
     const int wrap_width = columns >= 1 ? std::max(_ui_font_char_width(font), 1) * columns : kNoWrap;
     uiTextFormat format{};
     _ui_comp_get_symbols(owner, &format);
+    // An HTML text finds its images through the owner's resource search.
+    format.search_id = _ui_krn_get_search_id(owner);
     ui_text_size size{};
     constexpr std::u16string_view kHtmlStart = u"<HTML>";
     const bool html = text.size() >= kHtmlStart.size() &&

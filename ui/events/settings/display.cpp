@@ -409,6 +409,10 @@ void _ui_get_drag_rect(ui_monitor_rect* rectangle) {
 }
 
 int _ui_get_popup_autoclose() {
+    // A tutorial shows each step of a popup; a popup that closed on a click elsewhere would end it.
+    if (_ui_trail_tutorial_mode() != 0) {
+        return 0;
+    }
     if (popup_autoclose_state == -1) {
         const char* text = _ui_getenv_hidden(kNoAutoCloseSwitch);
         const bool off =
@@ -564,14 +568,13 @@ int _ui_get_look_and_feel() {
 
 void _ui_set_graphics_backend(int code) {
     graphics_backend = code;
-    // The makers' names of other graphics systems are not shown: their codes are logged as numbers.
-    if (code == 9) {
-        _ui_msg_info(UI_MSG_INTERNAL, "Using %s graphics", "Windows GDI");
-    } else if (code == 7 || code == 8 || code == 10 || code == 13) {
-        _ui_msg_info(UI_MSG_INTERNAL, "Using graphics %d", code);
-    } else {
-        _ui_msg_info(UI_MSG_INTERNAL, "Using %s graphics", "no");
-    }
+    const char* name = code == 7    ? "OpenGL"
+                       : code == 8  ? "X Windows"
+                       : code == 9  ? "Windows GDI"
+                       : code == 10 ? "Direct3D"
+                       : code == 13 ? "Cocoa"
+                                    : "no";
+    _ui_msg_info(UI_MSG_INTERNAL, "Using %s graphics", name);
 }
 
 int _ui_get_display_type() {

@@ -166,7 +166,9 @@ int _ui_trail_write_last_entered_group(DBHandle component, int) {
     return _ui_trail_write_item_attr(component, uiattr::k_LastEnteredGroup, 1, 1);
 }
 
-int _ui_trl_get_link(DBHandle component, int action, const char16_t* data) {
+namespace {
+
+int ReadLink(DBHandle component, int action, const char16_t* data) {
     if (_ui_trail_line_source_read(&data) == nullptr) {
         return -1;
     }
@@ -188,6 +190,18 @@ int _ui_trl_get_link(DBHandle component, int action, const char16_t* data) {
         }
     }
     return ItemSetText(component, uiattr::k_Link, tr::first_text(value));
+}
+
+} // namespace
+
+int _ui_trl_get_link(DBHandle component, int action, const char16_t* data) {
+    if (ReadLink(component, action, data) == 0) {
+        return 0;
+    }
+    // A line the component refused leaves no link, not even an earlier one: the LINK that playback
+    // may still fire opens nothing.
+    _ui_attr_modify(component, uiattr::k_Link, reinterpret_cast<intptr_t>(""), 0);
+    return -1;
 }
 
 int _ui_trail_write_link(DBHandle component, int) {

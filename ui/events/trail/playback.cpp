@@ -5,9 +5,11 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/bind.h"
 #include "coretools/build_code.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
+#include "msgcat/msg.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/command_lines.h"
@@ -92,8 +94,14 @@ namespace {
 using ErrorFilter = int (*)(void);
 ErrorFilter error_filter = nullptr;
 
+// The program binds its filter by name; looked up once. One set by ui_trail_set_error_filter goes first.
 bool FilterLetsGoOn() {
-    return error_filter == nullptr || error_filter() != 0;
+    static const ErrorFilter bound =
+        ozm_is_bound("_dui_filter_last_error") != 0
+            ? reinterpret_cast<ErrorFilter>(reinterpret_cast<void (*)()>(ozm_call("_dui_filter_last_error")))
+            : nullptr;
+    const ErrorFilter filter = error_filter != nullptr ? error_filter : bound;
+    return filter == nullptr || filter() != 0;
 }
 
 bool RunModeDirectiveAllowed() {
@@ -108,6 +116,14 @@ void _ui_trail_comment_directive(const std::string& line) {
     auto starts = [&](std::string_view word) { return text.compare(0, word.size(), word) == 0; };
     if (starts("single_step_mode")) {
         tc_set_driven(true);
+    } else if (starts("breakpoint")) {
+        msg_breakpoint();
+    } else if (starts("checkmem_chain")) {
+        memmgr_check_pools();
+    } else if (starts("start_mouse_animation")) {
+        mouse_animation_set(1);
+    } else if (starts("stop_mouse_animation")) {
+        mouse_animation_set(0);
     } else if (starts("run_mode ")) {
         const int mode = std::atoi(line.c_str() + 10);
         if (!RunModeDirectiveAllowed()) {
@@ -146,28 +162,27 @@ void _ui_trail_out_of_sync() {
     }
 }
 
-namespace {
-
-// A dialog by name; "dlg.2" falls back to the one dialog named "dlg".
-DBHandle FindDevice(const std::string& name) {
-    const DBHandle device = _ui_krn_global_device_hash_find(name.c_str());
-    if (device != DB_NULL_HANDLE) {
-        return device;
-    }
-    const size_t dot = name.find('.');
-    return dot == std::string::npos ? DB_NULL_HANDLE
-                                    : _ui_krn_global_device_hash_find(name.substr(0, dot).c_str());
-}
-
-} // namespace
-
 DBHandle _ui_trail_find_component(const std::string& device_name, const std::string& component_name,
                                   DBHandle* device) {
-    *device = FindDevice(device_name);
-    if (*device == DB_NULL_HANDLE) {
-        return DB_NULL_HANDLE;
+    // The dialog's component by both names; a dialog written "dlg.2" that is gone (or lacks the
+    // component) falls back to the dialog "dlg" (the device names are unique).
+    auto in = [&](const DBHandle dialog) {
+        if (dialog == DB_NULL_HANDLE) {
+            return DB_NULL_HANDLE;
+        }
+        return device_name == component_name ? dialog : _ui_krn_find_instance(dialog, component_name.c_str());
+    };
+    *device = _ui_krn_global_device_hash_find(device_name.c_str());
+    DBHandle component = in(*device);
+    const size_t dot = device_name.find('.');
+    if (component == DB_NULL_HANDLE && dot != std::string::npos) {
+        const DBHandle base = _ui_krn_global_device_hash_find(device_name.substr(0, dot).c_str());
+        if (const DBHandle found = in(base); found != DB_NULL_HANDLE) {
+            *device = base;
+            component = found;
+        }
     }
-    return device_name == component_name ? *device : _ui_krn_find_instance(*device, component_name.c_str());
+    return component;
 }
 
 namespace {
@@ -214,7 +229,7 @@ int CheckAvailable(DBHandle device, DBHandle component, int action, const std::s
 
 // The component of an action line, its data read into it: 0 with *out set; -1 the line is in error;
 // -2 the reader carried the action out (*out stays none).
-int ParseActionLine(const char16_t* at, int action, const std::string& device_name,
+int _ui_parse_action_component_id(const char16_t* at, int action, const std::string& device_name,
                     const std::string& component_name, const std::string& word, DBHandle* out) {
     DBHandle device = DB_NULL_HANDLE;
     const DBHandle component = _ui_trail_find_component(device_name, component_name, &device);
@@ -235,7 +250,13 @@ int ParseActionLine(const char16_t* at, int action, const std::string& device_na
         }
         return -1;
     }
-    const char16_t* data = *at == 0 || *at == u'\\' ? nullptr : at;
+    // These classes read an empty cursor (a check button steps its state) or a lone backslash (the
+    // value on the next line) themselves; for the others such data is none.
+    const int class_id = _ui_krn_get_class_id(component) & UI_CLASS_ID_MASK;
+    const bool own_empty_data = action == UI_ACTIVATE_ACTION &&
+                                (class_id == UI_CLASS_CHECK_BUTTON || class_id == UI_CLASS_INPUT_PANEL ||
+                                 class_id == UI_CLASS_OPTION_MENU || class_id == UI_CLASS_TEXT_AREA);
+    const char16_t* data = own_empty_data || (*at != 0 && *at != u'\\') ? at : nullptr;
     if (_ui_krn_class_trail_bit(_ui_krn_get_class_id(component), action) == 255) {
         _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API,
                       "Invalid action type <%s> in trail file for %s <%s> in device <%s>", word.c_str(),
@@ -316,12 +337,14 @@ bool ReadCommandValue(const char16_t** at, const uiCmdCommand* command, uiCmdVal
     }
 }
 
+int TutorialMode();
+
 // A command line: "Command" (or "CommandHover") then `name` or `name@context` and the value the
 // command's type writes. A hover line sets the hover flag at once and leaves nothing to replay.
-bool ParseCommandLine(const char16_t* at, bool hover, std::string name, std::string context_name, bool has_context,
+bool _ui_parse_action_command(const char16_t* at, bool hover, std::string name, std::string context_name, bool has_context,
                       ui_trail_parsed_line* out) {
     const uicmd_hooks* hooks = _uicmd_get_hooks();
-    if (hooks == nullptr || hooks->replay == nullptr) {
+    if (hooks == nullptr || hooks->execute_command == nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command action type '%s'",
                       hover ? "CommandHover" : "Command");
         return false;
@@ -365,6 +388,13 @@ bool ParseCommandLine(const char16_t* at, bool hover, std::string name, std::str
     out->command = command;
     out->context = context;
     out->command_text = sign == std::string::npos ? name : name + "@" + context_name;
+    if (_ui_modal_hook_active() != 0) {
+        _ui_krn_call_mapkey_notifiers(UI_ACTIVATE_ACTION, out->command_text.c_str());
+    }
+    // A tutorial shows the command's step on a component linked to it before the command runs.
+    if (TutorialMode() != 0 && hooks->replay != nullptr) {
+        (void)hooks->replay(command, context, &out->value);
+    }
     return true;
 }
 
@@ -372,20 +402,16 @@ bool ParseCommandLine(const char16_t* at, bool hover, std::string name, std::str
 // command layer refused it.
 bool ExecuteParsed(ui_trail_parsed_line* parsed) {
     if (parsed->component != DB_NULL_HANDLE) {
-        _ui_trail_execute_action(parsed->component, parsed->action, nullptr, 0, nullptr);
+        _ui_trail_execute_action(parsed->component, parsed->action, nullptr, nullptr, nullptr);
         return true;
     }
     if (parsed->command == nullptr) {
         return true;
     }
-    if (_ui_modal_hook_active() != 0) {
-        _ui_krn_call_mapkey_notifiers(UI_ACTIVATE_ACTION, parsed->command_text.c_str());
-    }
     // A played command is an action for no component, which ends a keyboard macro being typed.
     _ui_krn_keyboard_macro_rule(DB_NULL_HANDLE, 0);
-    const uicmd_hooks* hooks = _uicmd_get_hooks();
-    const bool played = hooks != nullptr && hooks->replay != nullptr &&
-                        hooks->replay(parsed->command, parsed->context, &parsed->value) == 0;
+    const bool played = _ui_trail_execute_action(DB_NULL_HANDLE, UI_ACTIVATE_ACTION, parsed->context,
+                                                 parsed->command, &parsed->value) == 0;
     uicmd_free_value(&parsed->value);
     uicmd_init_value(&parsed->value, UI_CMD_VAL_NONE);
     return played;
@@ -411,16 +437,17 @@ int _ui_trail_parse_line(const std::u16string& line, ui_trail_parsed_line* out) 
     bool has_context = false;
     int action = -1;
     if (parse_action(&at, &device_name, &component_name, &action, &context_name, &command_name, &has_context) != 0) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file line");
         return -1;
     }
     if (!command_name.empty() || action == UI_COMMAND_HOVER_ACTION || action == -1) {
-        return ParseCommandLine(at, action == UI_COMMAND_HOVER_ACTION, command_name, context_name, has_context, out)
+        return _ui_parse_action_command(at, action == UI_COMMAND_HOVER_ACTION, command_name, context_name, has_context, out)
                    ? 0
                    : -1;
     }
     _ui_trail_fix_names(play.fixers, &device_name, &component_name);
     const int parsed =
-        ParseActionLine(at, action, device_name, component_name, _ui_trail_word_of_action(action), &out->component);
+        _ui_parse_action_component_id(at, action, device_name, component_name, _ui_trail_word_of_action(action), &out->component);
     out->action = out->component != DB_NULL_HANDLE ? action : 0;
     return parsed;
 }
@@ -517,7 +544,8 @@ int _ui_trail_get_pending_line(char** line) {
         *line = play.narrow_line.data();
         return 0;
     }
-    if (!tc_read_line(&wide)) {
+    // From the program's own line source when it installed one, as playback reads.
+    if (!_ui_trail_next_line(&wide)) {
         return -1;
     }
     play.narrow_line = btk::u16::narrow(wide);
@@ -835,6 +863,10 @@ bool _ui_trail_next_command(ui_trail_parsed_line* out) {
             if (_ui_krn_global_action_exists(UI_TRAIL_ACTION)) {
                 play.held = btk::u16::narrow(line);
                 _ui_krn_global_call_action(UI_TRAIL_ACTION);
+                if (_ui_krn_global_action_callable(UI_TRAIL_ACTION) == 0) {
+                    _ui_msg_error(UI_MSG_USER, "Invalid trail file command prefix, '%c'",
+                                  line.empty() ? ' ' : char(line[0]));
+                }
                 // What the application queued runs before the next line is read.
                 if (_ui_krn_actions_pending() > 0) {
                     return false;
@@ -923,7 +955,6 @@ int parse_action(const char16_t** cursor, std::string* device, std::string* comp
         }
         std::string name;
         if (_ui_parser_read_str(&at, &name) != 1) {
-            _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file line");
             return -1;
         }
         const size_t sign = name.find('@');
@@ -940,7 +971,6 @@ int parse_action(const char16_t** cursor, std::string* device, std::string* comp
         return -1;
     }
     if (_ui_parser_read_str(&at, device) != 1 || _ui_parser_read_str(&at, component) != 1) {
-        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file line");
         return -1;
     }
     *cursor = at;

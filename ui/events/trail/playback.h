@@ -12,7 +12,8 @@
 
 // Installs recording and playback behind the kernel's trail calls; before the options are read.
 void ui_trail_install();
-// The application's filter: 0 makes bad data on a line stop that line (null: none).
+// A filter in place of the one bound as "_dui_filter_last_error": 0 makes bad data on a line stop
+// that line (null: back to the bound one, if any).
 void ui_trail_set_error_filter(int (*filter)(void));
 
 // A program's own source of trail lines in place of the file: the next line as wide text (kept by

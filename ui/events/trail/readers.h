@@ -86,26 +86,10 @@ int _ui_trail_write_drop(DBHandle component, int action);
 int _ui_trail_write_drag_over(DBHandle component, int action);
 int _ui_trail_write_drag_over_nothing(DBHandle component, int action);
 
-// The List's rows, one reader and writer per action group: its selection (-1 for every selectable
-// item), the entered item's check state, the heading's group of EXPAND and COLLAPSE, the entered
-// position of RBUTTON_ARM and TRIGGER_HIGHLIGHT, and LINK, which a trail cannot activate. DRAG: the
-// dragged item, or the group of a heading; playing it starts the drag. The drop actions read the
-// drop-position (DROP, DRAG_ENTER) or drag-over (DRAG_OVER, DRAG_LEAVE) values in front of the drop
-// item and group. The selection reader answers -2 when the List fired the action itself.
+// The List's selection (-1 for every selectable item); its other actions take the shared rows. The
+// reader answers -2 when the List fired the action itself.
 int _ui_trail_write_list_selection(DBHandle list, int action);
 int _ui_trl_get_list_selection(DBHandle list, int action, const char16_t* data);
-int _ui_trail_write_list_entered(DBHandle list, int action);
-int _ui_trail_read_list_entered(DBHandle list, int action, const char16_t* data);
-int _ui_trail_write_list_group(DBHandle list, int action);
-int _ui_trail_read_list_group(DBHandle list, int action, const char16_t* data);
-int _ui_trail_write_list_link(DBHandle list, int action);
-int _ui_trail_read_list_link(DBHandle list, int action, const char16_t* data);
-int _ui_trail_write_list_drag(DBHandle list, int action);
-int _ui_trail_read_list_drag(DBHandle list, int action, const char16_t* data);
-int _ui_trail_write_list_drop(DBHandle list, int action);
-int _ui_trail_read_list_drop(DBHandle list, int action, const char16_t* data);
-int _ui_trail_write_list_drag_over(DBHandle list, int action);
-int _ui_trail_read_list_drag_over(DBHandle list, int action, const char16_t* data);
 
 // The Table's cell selection.
 int _ui_trl_get_table_selection(DBHandle table, int action, const char16_t* data);

@@ -2100,11 +2100,11 @@ TEST_F(Edits, TrailLinesSetTheListsState) {
     EXPECT_EQ(_ui_trail_read_class_data(L(), UI_EXPAND_ACTION, u" `zz`"), -1);
     EXPECT_EQ(_ui_trail_read_class_data(L(), UI_LINK_ACTION, u" `http://example.invalid/`"), -1)
         << "a trail activates no link";
-    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_RBUTTON_ARM_ACTION, u" `c` 2 ``"), 0);
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_RBUTTON_ARM_ACTION, u" `c`"), 0);
     EXPECT_EQ(Int(a::k_LastEnteredItemId), 2);
-    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_TRIGGER_HIGHLIGHT_ACTION, u" `` 268435457 `g2`"), 0);
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_TRIGGER_HIGHLIGHT_ACTION, u" `` `g2`"), 0);
     EXPECT_EQ(Int(a::k_LastEnteredItemId), list::kHeading + 1) << "the heading found by its group's name";
-    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_RBUTTON_ARM_ACTION, u" `zz` 0 ``"), -1);
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_RBUTTON_ARM_ACTION, u" `zz`"), -1);
 }
 
 } // namespace

@@ -724,14 +724,14 @@ TEST_F(RadioGroups, APressThatBecomesADragSelectsNothing) {
     }
 }
 
-// The item under the pointer of a highlight line is played back into the group.
+// The item under the pointer of a highlight line is named; played back, the group enters it.
 TEST_F(RadioGroups, ATrailHighlightLineSetsTheEnteredItem) {
     ASSERT_EQ(Create(""), 0);
     const std::string file = "radio_highlight_trail.txt";
     {
         std::FILE* out = std::fopen(file.c_str(), "w");
         ASSERT_NE(out, nullptr);
-        std::fprintf(out, "~ Trigger `%s` `group` 2\n", device.c_str());
+        std::fprintf(out, "~ Trigger `%s` `group` `c`\n", device.c_str());
         std::fclose(out);
     }
     const ui_testing::TrailResult result = ui_testing::play_trail(file);

@@ -34,6 +34,7 @@ uiHtmlBox* document(const char16_t* text, const uiTextFormat* format, uint32_t f
     style.style = format != nullptr ? format->style : -1;
     style.style_part = format != nullptr ? format->style_part : -1;
     style.style_state = format != nullptr ? format->style_state : 0;
+    style.image_context = format != nullptr ? format->search_id : 0;
     style.text_colour = style.background_colour = style.link_colour = -1;
     style.base_font = font != 0 ? int32_t(font) : UI_HTML_NO_HANDLE;
     style.point_size = 9;

@@ -83,7 +83,7 @@ struct Visual {
     uiTextSpan* spans = nullptr;
 
     Visual(const char16_t* logical, const uiTextFormat* source, uint32_t flags) {
-        format = source != nullptr ? *source : uiTextFormat{0, 0, 0, nullptr, nullptr, 0, 0, 0, 0, -1, 0, nullptr};
+        format = source != nullptr ? *source : uiTextFormat{0, 0, 0, nullptr, nullptr, 0, 0, 0, 0, -1, 0, nullptr, 0};
         highlight = format.highlight != nullptr ? *format.highlight : uiTextHighlight{};
         char16_t* out = nullptr;
         if (_ui_richtext_bidi_reorder(logical, source, flags, &out, &spans) == 1) {

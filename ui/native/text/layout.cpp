@@ -153,7 +153,7 @@ std::vector<uiTextSpan> SubChain(const uiTextSpan* chain, size_t from, size_t co
 RichLine::RichLine(const char16_t* line, size_t n, const uiTextFormat* format, uint32_t flags, DBHandle font,
                    const uiTextSpan* carried, size_t attached_offset)
     : flags_(flags), font_(font) {
-    work_ = format != nullptr ? *format : uiTextFormat{0, 0, 0, nullptr, nullptr, 0, 0, 0, 0, -1, 0, nullptr};
+    work_ = format != nullptr ? *format : uiTextFormat{0, 0, 0, nullptr, nullptr, 0, 0, 0, 0, -1, 0, nullptr, 0};
     highlight_ = format != nullptr && format->highlight != nullptr ? *format->highlight : uiTextHighlight{};
     work_.highlight = &highlight_;
     const std::u16string source(line, n);

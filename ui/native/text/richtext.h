@@ -58,6 +58,7 @@ struct uiTextFormat {
     int32_t style_part;
     int32_t style_state;
     uiTextHighlight* highlight;
+    int32_t search_id; // the resource search for the images of an HTML text; 0 none
 };
 
 // fg -1, bg -1, no style, user values 0, length 0, no next.

@@ -86,7 +86,7 @@ int PieceWidth(const SpannedText& t, size_t from, size_t to, const uiTextFormat*
         return 0;
     }
     const std::u16string piece = t.text.substr(from, to - from);
-    uiTextFormat work = format != nullptr ? *format : uiTextFormat{0, 0, 0, nullptr, nullptr, 0, 0, 0, 0, -1, 0, nullptr};
+    uiTextFormat work = format != nullptr ? *format : uiTextFormat{0, 0, 0, nullptr, nullptr, 0, 0, 0, 0, -1, 0, nullptr, 0};
     uiTextHighlight highlight = work.highlight != nullptr ? *work.highlight : uiTextHighlight{};
     std::vector<uiTextSpan> sub;
     if (!t.spans.empty()) {
@@ -121,7 +121,7 @@ char16_t* _ui_richtext_wrap(const char16_t* text, const uiTextFormat* format, ui
         return Copy(text);
     }
     breaks.SetText(t.text.c_str());
-    uiTextFormat caret = format != nullptr ? *format : uiTextFormat{0, 0, 0, nullptr, nullptr, 0, 0, 0, 0, -1, 0, nullptr};
+    uiTextFormat caret = format != nullptr ? *format : uiTextFormat{0, 0, 0, nullptr, nullptr, 0, 0, 0, 0, -1, 0, nullptr, 0};
     // The caret step finds pictures in the spans read from the markup.
     uiTextHighlight highlight = caret.highlight != nullptr ? *caret.highlight : uiTextHighlight{};
     t.Link();

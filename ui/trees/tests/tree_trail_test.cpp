@@ -132,16 +132,19 @@ TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
     EXPECT_EQ(lines[8], " `a` 0 `pick`");
     // Without Tracking a highlight is the entered node alone.
     EXPECT_EQ(lines[1], " `a`");
-    EXPECT_NE(lines[2].find("`a`"), std::string::npos) << lines[2];
     EXPECT_EQ(lines[3], " `b`");
-    // The drag over a is the drop onto it without the dragged data's type: six numbers, not seven.
-    ASSERT_EQ(lines[2].rfind(" 7 ", 0), 0u) << lines[2];
-    const std::string numbers = lines[2].substr(3, lines[2].rfind(' ', lines[2].find(" `a`") - 1) - 3);
-    EXPECT_EQ(lines[4], " 6 " + numbers + " `a`") << "against the drop " << lines[2];
+    // A drop and a drag over: the drop-position (or drag-over) values, the drop node and the pointer
+    // (none here: an empty list).
+    for (const size_t i : {size_t(2), size_t(4)}) {
+        ASSERT_NE(lines[i].find(" `a` 0"), std::string::npos) << lines[i];
+        EXPECT_EQ(lines[i].substr(lines[i].size() - 6), " `a` 0") << lines[i];
+    }
+    EXPECT_NE(lines[2], lines[4]) << "the drag over carries no dragged data";
     EXPECT_EQ(lines[5], " `a` `pick` `more` `open`");
     EXPECT_EQ(lines[6], " 3 120 480 16777216");
-    EXPECT_EQ(lines[7].rfind(" 4 ", 0), 0u) << lines[7];
-    EXPECT_EQ(lines[7].substr(lines[7].size() - 3), " ``") << lines[7];
+    EXPECT_EQ(lines[7].substr(lines[7].size() - 13), " `` 2 120 480") << "no node; the pointer of the move";
+    const std::string drop_values = lines[2].substr(0, lines[2].find("`a`"));
+    const std::string over_values = lines[4].substr(0, lines[4].find("`a`"));
     // Read back into a Tree that forgot them.
     ASSERT_EQ(_ui_attr_modify(tree, k_HTMLID, intptr_t(""), 0), 0);
     ASSERT_EQ(_ui_attr_modify(tree, k_HTMLAction, intptr_t(""), 0), 0);
@@ -176,14 +179,14 @@ TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
         {UI_UPDATE_ACTION, " `a` 7", 0, "a"},
         {UI_UPDATE_ACTION, " `a`", -1, nullptr},
         {UI_UPDATE_ACTION, " `zz` 1", -1, nullptr},
-        // A drop without its node, onto an unknown node, with no position.
-        {UI_DROP_ACTION, lines[2].substr(0, lines[2].find("`a`")), -1, nullptr},
-        {UI_DRAG_ENTER_ACTION, lines[2].substr(0, lines[2].find("`a`")) + "`zz`", -1, nullptr},
-        {UI_DROP_ACTION, " `a`", -1, nullptr},
-        // A drag over a as written; over an unknown node, without a position.
+        // A drop without its node, with a broken pointer; a node alone, without a position.
+        {UI_DROP_ACTION, drop_values, -1, nullptr},
+        {UI_DRAG_ENTER_ACTION, drop_values + "`a` `x`", -1, nullptr},
+        {UI_DROP_ACTION, " `a`", 0, nullptr},
+        // A drag over a as written; without its node.
         {UI_DRAG_OVER_ACTION, lines[4], 0, nullptr},
-        {UI_DRAG_OVER_ACTION, " 4 100 200 1 0 `zz`", -1, nullptr},
-        {UI_DRAG_OVER_ACTION, " `a`", -1, nullptr},
+        {UI_DRAG_OVER_ACTION, over_values, -1, nullptr},
+        {UI_DRAG_OVER_ACTION, " `a`", 0, nullptr},
         // A pointer move without numbers (a word reads as 0, but nothing at all does not read).
         {UI_MOVE_ACTION, " ", -1, nullptr},
         // A drag from an unknown node or none; a link line cut short or naming an unknown node.
@@ -213,18 +216,17 @@ TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
     EXPECT_EQ(tree_read_trail_data(tree, UI_MOVE_ACTION, reinterpret_cast<intptr_t>(short_move.c_str())), 0);
     EXPECT_LE(_ui_attr_retrieve(tree, k_CursorPos, &read), 0);
     EXPECT_EQ(_ui_attr_retrieve_int(tree, k_KeyPressed), 0);
-    // A drag leaving over b keeps b for the drop; leaving over none keeps what was there.
+    // A drag leaving over b names b as the drop node; leaving over none names none; a line without
+    // its node changes nothing.
     struct Leave {
         std::string data;
         int result;
         const char* drop_node;
     };
     const Leave leaves[] = {
-        {" 4 100 200 1 0 `b`", 0, "b"},
-        {lines[7], 0, "b"},
-        {" 4 100 200 1 0 `zz`", -1, "b"},
-        {" 1 100 `b`", -1, "b"},
-        {" 6 100 200 500 500 1 0", -1, "b"},
+        {over_values + "`b` 0", 0, "b"},
+        {over_values, -1, "b"},
+        {lines[7], 0, ""},
     };
     for (const Leave& l : leaves) {
         const std::u16string data = Wide(l.data);

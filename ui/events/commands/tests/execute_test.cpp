@@ -364,28 +364,37 @@ const char* OldIsMain(const char* context) {
     return std::string(context) == "old" ? "main" : nullptr;
 }
 
-// Each trail holds the header and one command line; a refused line fails at line 2 and runs nothing.
+// Each trail holds the header and one command line, which runs in the palette of its context that
+// holds the command: "one" shows the default context's palette, "two" that of "main". A refused line
+// fails at line 2 and runs nothing.
 TEST_F(Linked, CommandLinesPlayByNameAndContext) {
     uiCmdCommand* bold = DefinedBold();
     ASSERT_NE(bold, nullptr);
-    ASSERT_NE(uicmd_define_context("main", ui_testing::component("cmds", "cmds")), nullptr);
+    uiCmdContext* main = uicmd_define_context("main", ui_testing::component("cmds", "cmds"));
+    ASSERT_NE(main, nullptr);
+    const uiCmdPaletteId main_palette = uicmd_define_palette("main.p", UI_PAL_GUI_UPDATE, main);
+    ASSERT_EQ(_uicmd_palette_set_active(main_palette, 1), 0);
+    ASSERT_EQ(_uicmd_palette_add_command(main_palette, bold), 0);
+    ASSERT_EQ(_ui_attr_modify(ui_testing::component("cmds", "two"), uiattr::k_PaletteID, intptr_t(main_palette), 1),
+              0);
     ASSERT_EQ(_ui_krn_global_do_operation(6097, reinterpret_cast<void*>(&OldIsMain)), 0);
     struct Case {
         const char* line;
         int failed_line;
-        int set; // of both toggles afterwards, -1 when not looked at
+        int one; // Set of each toggle afterwards
+        int two;
         const char* report;
     };
     const Case cases[] = {
-        {"~ Command `bold` 1", 0, 1, nullptr},
-        {"~ Command `bold@main` 0", 0, 0, nullptr},
-        {"~ Command `bold@old` 1", 0, 1, nullptr},
-        {"~ Command `bold@nowhere` 0", 2, 1, "Invalid trail file command action, 'bold@nowhere'"},
-        {"~ Command `nothing` 0", 2, 1, "Invalid trail file command action, 'nothing'"},
-        {"~ Commands `bold` 0", 2, 1, "Invalid trail file command action type 'Commands'"},
-        {"~ Command `bold` 99999999999", 2, 1, "Invalid trail file data for command 'bold'"},
+        {"~ Command `bold` 1", 0, 1, 0, nullptr},
+        {"~ Command `bold@main` 1", 0, 1, 1, nullptr},
+        {"~ Command `bold@old` 0", 0, 1, 0, nullptr},
+        {"~ Command `bold@nowhere` 1", 2, 1, 0, "Invalid trail file command action, 'bold@nowhere'"},
+        {"~ Command `nothing` 0", 2, 1, 0, "Invalid trail file command action, 'nothing'"},
+        {"~ Commands `bold` 0", 2, 1, 0, "Invalid trail file command action type 'Commands'"},
+        {"~ Command `bold` 99999999999", 2, 1, 0, "Invalid trail file data for command 'bold'"},
         // A word that is no number reads as 0.
-        {"~ Command `bold` x", 0, 0, nullptr},
+        {"~ Command `bold` x", 0, 0, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -396,12 +405,24 @@ TEST_F(Linked, CommandLinesPlayByNameAndContext) {
         const std::string messages = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(result.failed_line, c.failed_line) << messages;
         EXPECT_EQ(log.size(), c.failed_line == 0 ? 1u : 0u);
-        EXPECT_EQ(Int("one", uiattr::kSet), c.set);
-        EXPECT_EQ(Int("two", uiattr::kSet), c.set);
+        EXPECT_EQ(Int("one", uiattr::kSet), c.one);
+        EXPECT_EQ(Int("two", uiattr::kSet), c.two);
         if (c.report != nullptr) {
             EXPECT_NE(messages.find(c.report), std::string::npos) << messages;
         }
     }
+    // A context none of whose palettes holds the command plays nothing.
+    ASSERT_NE(uicmd_define_context("bare", DB_NULL_HANDLE), nullptr);
+    log.clear();
+    std::ofstream("command_line.txt") << "!UI trail file version 1\n~ Command `bold@bare` 1\n";
+    ::testing::internal::CaptureStderr();
+    const ui_testing::TrailResult bare = ui_testing::play_trail("command_line.txt");
+    const std::string bare_messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(bare.failed_line, 2);
+    EXPECT_TRUE(log.empty());
+    EXPECT_NE(bare_messages.find("Invalid trail file line : No palette found for command 'bold' in context 'bare'"),
+              std::string::npos)
+        << bare_messages;
     // A hover line sets and clears the hover flag and executes nothing.
     log.clear();
     for (int on : {1, 0}) {
@@ -410,6 +431,25 @@ TEST_F(Linked, CommandLinesPlayByNameAndContext) {
         EXPECT_EQ((bold->flags & UI_CMD_HOVER) != 0, on == 1);
     }
     EXPECT_TRUE(log.empty());
+}
+
+// A command line needs no linked component: the command runs in its context's palette, as the
+// program ran it, and the line is recorded again.
+TEST_F(Linked, ACommandWithoutComponentsPlaysInItsPalette) {
+    DefinedBold();
+    uiCmdCommand* lonely = uicmd_define_command("lonely", UI_CMD_TYPE_PUSH, Action, "Action");
+    ASSERT_NE(lonely, nullptr);
+    ASSERT_EQ(_uicmd_palette_add_command(_uicmd_default_palette(), lonely), 0);
+    ASSERT_EQ(lonely->component_count, 0);
+    log.clear();
+    std::ofstream("lonely_line.txt") << "!UI trail file version 1\n~ Command `lonely`\n";
+    const ui_testing::TrailResult result = ui_testing::play_trail("lonely_line.txt");
+    EXPECT_TRUE(result.ok()) << "line " << result.failed_line;
+    EXPECT_EQ(log, (std::vector<std::string>{"action lonely"}));
+    std::ifstream in("commands_recorded.txt");
+    std::stringstream recorded;
+    recorded << in.rdbuf();
+    EXPECT_NE(recorded.str().find("\n~ Command `lonely` \n"), std::string::npos) << recorded.str();
 }
 
 // A toggle that runs a command is recorded as the command's line, not as its own action line, and

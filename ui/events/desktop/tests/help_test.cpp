@@ -15,8 +15,10 @@
 #include "ui/kernel/commands.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/krn.h"
 #include "ui/testing/fixture.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/fonts.h"
 
@@ -414,6 +416,36 @@ TEST_F(Help, LongTextsWrapToTheHelpTextColumns) {
     EXPECT_LE(document.right - document.left, columns_width + 2 + 2 * _ui_font_char_width(_ui_krn_font_by_index(2)));
     EXPECT_GT(document.bottom - document.top, line.bottom - line.top);
     ASSERT_EQ(_ui_attr_modify(b, uiattr::kHelpTextColumns, 0, 1), 0);
+}
+
+// The images of an HTML help text are looked for through the resource search of the owner's dialog.
+const ui_image_hooks* real_images = nullptr;
+std::vector<std::pair<std::string, int>> image_searches;
+int NoteImageSearch(const char* name, int search_id) {
+    image_searches.emplace_back(name, search_id);
+    return real_images != nullptr && real_images->load != nullptr ? real_images->load(name, search_id) : -1;
+}
+
+TEST_F(Help, AnHtmlTextsImagesUseTheDialogsResourceSearch) {
+    const DBHandle b = C("b");
+    const DBHandle dialog = _ui_krn_get_device_value(b);
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_ResSearchId, 7, 1), 0);
+    ASSERT_EQ(_ui_attr_modify(b, uiattr::kHelpText,
+                              reinterpret_cast<intptr_t>(u"<HTML><IMG SRC=\"help_probe.png\">Saves"), 1),
+              0);
+    real_images = _ui_image_get_hooks();
+    ui_image_hooks noting = real_images != nullptr ? *real_images : ui_image_hooks{};
+    noting.load = NoteImageSearch;
+    image_searches.clear();
+    _ui_image_set_hooks(&noting);
+    _ui_help_show_bubble(b, 1);
+    _ui_image_set_hooks(real_images);
+    const auto probe = std::find_if(image_searches.begin(), image_searches.end(), [](const auto& searched) {
+        return searched.first.find("help_probe.png") != std::string::npos;
+    });
+    ASSERT_NE(probe, image_searches.end());
+    EXPECT_EQ(probe->second, 7);
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_ResSearchId, 0, 1), 0);
 }
 
 TEST_F(Help, TagsFromCommandsParentsAndTheDialog) {

@@ -156,18 +156,6 @@ int _ui_process_key(DBHandle component, uint32_t key, int second_pass) {
         if (_ui_krn_mnemonic_activate(component, k, nullptr) == 1) {
             return 1;
         }
-    } else if (value >= kArrowFirst && value <= kArrowLast) {
-        ShowCues(component, false);
-        if ((modifiers & UI_KEY_ALT) == 0) {
-            if (_ui_krn_move_focus(component, int(k)) == 0) {
-                return 1;
-            }
-        } else {
-            accelerate = _ui_krn_handles_key(component, k) == 1;
-            if (accelerate) {
-                ShowCues(component, false);
-            }
-        }
     } else if (value == UI_KEY_ENTER) {
         ShowCues(component, false);
         if (modifiers == UI_KEY_ALT || (modifiers != 0 && _ui_krn_handles_key(component, k) == 1)) {
@@ -183,6 +171,13 @@ int _ui_process_key(DBHandle component, uint32_t key, int second_pass) {
         }
         accelerate = true;
     } else {
+        if (value >= kArrowFirst && value <= kArrowLast) {
+            ShowCues(component, false);
+            // An arrow the focus did not take, or one with Alt, may still be an accelerator.
+            if ((modifiers & UI_KEY_ALT) == 0 && _ui_krn_move_focus(component, int(k)) == 0) {
+                return 1;
+            }
+        }
         const bool typing = _ui_key_is_typing(k) == 1;
         if (typing && (_ui_krn_typing_accel_flag() == 0 || _ui_keyboard_macro_input() == 1)) {
             accelerate = false;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -62,6 +63,22 @@ TEST_F(Display, HypervisorAndTouchSwitchesSetTheirFlags) {
     EXPECT_NE(messages.find("Using adaptive touch display"), std::string::npos) << messages;
     EXPECT_EQ(_ui_touch_extra(10), 10 + _ui_scaled_pixels(4));
     EXPECT_EQ(_ui_touch_extra(0), 0);
+}
+
+// The backend chosen is logged by its name; a code of none is "no" graphics.
+TEST_F(Display, TheGraphicsBackendIsLoggedByName) {
+    const std::pair<int, const char*> cases[] = {{7, "Using OpenGL graphics"},      {8, "Using X Windows graphics"},
+                                                 {9, "Using Windows GDI graphics"}, {10, "Using Direct3D graphics"},
+                                                 {13, "Using Cocoa graphics"},      {11, "Using no graphics"}};
+    for (const auto& [code, text] : cases) {
+        ::testing::internal::CaptureStderr();
+        _ui_set_graphics_backend(code);
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(messages.find(text), std::string::npos) << code << ": " << messages;
+    }
+    ::testing::internal::CaptureStderr();
+    _ui_set_graphics_backend(-1); // not chosen again
+    ::testing::internal::GetCapturedStderr();
 }
 
 TEST(DoubleClick, NeedsAStartTimeAndAClockThatMovedOn) {

@@ -2,6 +2,7 @@
 // class readers, directives and failing lines.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/bind.h"
+#include "coretools/build_code.h"
 #include "coretools/notification.h"
 #include "coretools/run_mode.h"
 #include "pfa/pfa_intname.h"
@@ -93,6 +94,12 @@ int CollectConcatenated(const char16_t* text, int flag) {
     return 0;
 }
 
+// The program's filter, bound by name as programs bind it: 1 lets bad data go on.
+int bound_filter_answer = 1;
+int BoundFilter(...) {
+    return bound_filter_answer;
+}
+
 const std::string kHeader = "!UI trail file version 1\n!Application name  `trail_test`\n";
 const std::string kLogin = "~ Input `login` `name` `alice`\n"
                            "~ Activate `login` `remember` 1\n"
@@ -112,6 +119,7 @@ protected:
                                 {UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
         ASSERT_TRUE(ui_testing::start(options));
         ozm_bind("mapkey_wconcat", reinterpret_cast<ozm_bound_fn>(CollectConcatenated));
+        ozm_bind("_dui_filter_last_error", BoundFilter);
     }
     void SetUp() override {
         ASSERT_EQ(ui_testing::create_device("login", "(Dialog login (Components (TextArea name)"
@@ -220,6 +228,65 @@ TEST_F(Trails, AFailingReaderWithTheFilterAnsweringZeroGoesOutOfSync) {
     ui_trail_set_error_filter(nullptr);
     EXPECT_EQ(activations, 0);
     EXPECT_TRUE(_ui_trail_failed());
+}
+
+// The filter the program bound by name decides whether a line with bad data goes on.
+TEST_F(Trails, TheFilterBoundByNameDecidesABadLine) {
+    struct Case {
+        int answer;
+        int failed;
+        int activations;
+    };
+    const Case cases[] = {{0, 1, 0}, {1, 0, 1}};
+    for (const Case& c : cases) {
+        activations = 0;
+        bound_filter_answer = c.answer;
+        EXPECT_EQ(PlayAll(WriteTrail("bound_filter_trail.txt",
+                                     kHeader + "~ Activate `login` `remember` x\n~ Activate `login` `ok`\n")),
+                  c.failed)
+            << c.answer;
+        EXPECT_EQ(activations, c.activations) << c.answer;
+        EXPECT_TRUE(_ui_trail_failed()) << c.answer;
+    }
+    bound_filter_answer = 1;
+}
+
+// A line whose head does not parse is reported as such after the reason; a program line that a TRAIL
+// record without a function cannot take names its first character.
+TEST_F(Trails, ALineThatCannotBeReadIsReportedWithItsReason) {
+    struct Case {
+        const char* line;
+        const char* reason;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"~ Frobnicate `login` `ok`\n", "Invalid trail file action type 'Frobnicate'", "Invalid trail file line"},
+        {"~ Activate `login`\n", nullptr, "Invalid trail file line"},
+        {"program text\n", nullptr, "Invalid trail file command prefix, 'p'"},
+    };
+    ASSERT_EQ(_ui_krn_global_set_action(UI_TRAIL_ACTION, nullptr, nullptr, nullptr), 0);
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        PlayAll(WriteTrail("unreadable_trail.txt", kHeader + c.line));
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        if (c.reason != nullptr) {
+            EXPECT_NE(messages.find(c.reason), std::string::npos) << messages;
+        }
+        EXPECT_NE(messages.find(c.report), std::string::npos) << c.line << messages;
+    }
+    ASSERT_EQ(_ui_krn_global_remove_action(UI_TRAIL_ACTION, nullptr), 0);
+}
+
+// The mouse animation directives switch the flag the tutorial player reads.
+TEST_F(Trails, MouseAnimationDirectivesSwitchTheFlag) {
+    mouse_animation_set(0);
+    PlayAll(WriteTrail("animation_on.txt", "!x\n!start_mouse_animation\n"));
+    EXPECT_EQ(mouse_animation_get(), 1);
+    PlayAll(WriteTrail("animation_off.txt", "!x\n!stop_mouse_animation\n"));
+    EXPECT_EQ(mouse_animation_get(), 0);
+    // A breakpoint and a memory check change nothing that plays.
+    EXPECT_EQ(PlayAll(WriteTrail("checks.txt", "!x\n!breakpoint\n!checkmem_chain\n~ Activate `login` `ok`\n")), 0);
+    EXPECT_EQ(activations, 1);
 }
 
 TEST_F(Trails, DirectivesWorkFromTheSecondLine) {
@@ -442,6 +509,34 @@ TEST_F(Trails, ALineSourceAndAnInputFixerFeedPlayback) {
     ASSERT_EQ(_ui_krn_global_do_operation(6060, nullptr), 0);
     EXPECT_EQ(activations, 2);
     EXPECT_FALSE(_ui_trail_failed());
+}
+
+// A text component's Activate whose value stands on the next line takes that line with it.
+TEST_F(Trails, AnActivateValueOnTheNextLineIsReadByTheClass) {
+    source_lines = {u"~ Activate `login` `name` \\\n", u"`carol`\n", u"~ Activate `login` `ok`\n"};
+    ASSERT_EQ(_ui_krn_global_do_operation(6060, reinterpret_cast<void*>(&FromSource)), 0);
+    const int failed = PlayAll(WriteTrail("next_line_value.txt", kHeader));
+    ASSERT_EQ(_ui_krn_global_do_operation(6060, nullptr), 0);
+    EXPECT_EQ(failed, 0);
+    EXPECT_FALSE(_ui_trail_failed());
+    const auto* value = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Part("name"), uiattr::kValue));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(std::u16string(value), u"carol");
+    EXPECT_EQ(activations, 1);
+}
+
+// The program reads the next line from its own line source when it installed one.
+TEST_F(Trails, TheProgramReadsFromItsOwnLineSource) {
+    source_lines = {u"program text\n"};
+    ASSERT_EQ(_ui_krn_global_do_operation(6060, reinterpret_cast<void*>(&FromSource)), 0);
+    ASSERT_EQ(_ui_trail_set_input_file(WriteTrail("own_source.txt", kHeader + "from the file\n").c_str()), 0);
+    ASSERT_EQ(_ui_krn_open_trail(), 0);
+    char* line = nullptr;
+    EXPECT_EQ(ui_read_trail(&line), 0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_STREQ(line, "program text\n");
+    ASSERT_EQ(_ui_krn_global_do_operation(6060, nullptr), 0);
+    _ui_trail_stop_playback();
 }
 
 TEST_F(Trails, AGivenLinePlaysAtOnceAndAPlayingTrailIsTerminated) {

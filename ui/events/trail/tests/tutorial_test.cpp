@@ -3,6 +3,7 @@
 #include "coretools/bind.h"
 #include "ui/events/commands/commands.h"
 #include "ui/events/desktop_services.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/playback.h"
 #include "ui/events/trail_files.h"
@@ -46,6 +47,7 @@ TEST(TutorialPlayback, TheRecordedActionRunsAndTheComponentsOwnRaiseDoesNot) {
     const DBHandle ok = ui_testing::component("tour", "ok");
     // Before any trail was opened the mode is undecided and a raise goes through.
     EXPECT_EQ(_ui_trail_tutorial_mode(), 0);
+    EXPECT_EQ(_ui_get_popup_autoclose(), 1);
     EXPECT_EQ(_ui_krn_callback(ok, UI_ACTIVATE_ACTION), 0);
     ui_testing::run_until_idle();
     EXPECT_EQ(activations, 1);
@@ -55,6 +57,7 @@ TEST(TutorialPlayback, TheRecordedActionRunsAndTheComponentsOwnRaiseDoesNot) {
     ASSERT_EQ(_ui_trail_set_input_file("tour_trail.txt"), 0);
     ASSERT_EQ(_ui_krn_open_trail(), 0);
     EXPECT_EQ(_ui_trail_tutorial_mode(), 1);
+    EXPECT_EQ(_ui_get_popup_autoclose(), 0) << "a popup shown by the tutorial stays open";
     EXPECT_EQ(_ui_krn_callback(ok, UI_ACTIVATE_ACTION), 0);
     ui_testing::run_until_idle();
     EXPECT_EQ(activations, 1);

@@ -1,5 +1,6 @@
 // Shortcut tables and the key processing, with keys injected into the test class's windows.
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/testing/fixture.h"
 
 #include "platform/win/input.h"
@@ -163,6 +164,29 @@ TEST_F(Shortcuts, EnterPressesTheDefaultButtonUnlessModifiersAskForAnAccelerator
     Chord(win::VK_MENU, win::VK_RETURN);
     EXPECT_EQ(Accelerators(),
               (std::vector<std::string>{"accelerator acc " + std::to_string(Key(UI_KEY_ALT, UI_KEY_ENTER))}));
+}
+
+// An arrow that moves no focus (the dialog itself has nothing to move it among) goes on as any
+// other key: with Alt to its accelerator; without, it is a typing key, an accelerator only while
+// typing keys may be accelerators.
+TEST_F(Shortcuts, AnArrowThatMovesNoFocusGoesOnAsAnyOtherKey) {
+    constexpr uint32_t kArrow = 4;
+    struct Case {
+        uint32_t modifiers;
+        int typing_accelerators;
+        bool accelerated;
+    };
+    const Case cases[] = {{UI_KEY_ALT, 0, true}, {0, 0, false}, {0, 1, true}};
+    for (const Case& c : cases) {
+        const uint32_t key = Key(c.modifiers, kArrow);
+        ASSERT_EQ(_ui_krn_set_accelerator(C("acc"), key), 0);
+        ASSERT_EQ(_ui_krn_global_modify(4056, c.typing_accelerators, 0), 0);
+        ui_testing::slot_log_take();
+        EXPECT_EQ(_ui_process_key(C("s"), key, 0), c.accelerated ? 1 : 0) << c.modifiers << c.typing_accelerators;
+        EXPECT_EQ(Accelerators().size(), c.accelerated ? 1u : 0u) << c.modifiers << c.typing_accelerators;
+        ASSERT_EQ(_ui_krn_remove_accelerator(C("acc"), key), 0);
+    }
+    ASSERT_EQ(_ui_krn_global_modify(4056, 0, 0), 0);
 }
 
 TEST_F(Shortcuts, AltWithKeypadDigitsIsConsumedWithoutAMnemonic) {
