@@ -179,9 +179,9 @@ TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
         {UI_UPDATE_ACTION, " `a` 7", 0, "a"},
         {UI_UPDATE_ACTION, " `a`", -1, nullptr},
         {UI_UPDATE_ACTION, " `zz` 1", -1, nullptr},
-        // A drop without its node, with a broken pointer; a node alone, without a position.
+        // A drop without its node, with a pointer out of range; a node alone, without a position.
         {UI_DROP_ACTION, drop_values, -1, nullptr},
-        {UI_DRAG_ENTER_ACTION, drop_values + "`a` `x`", -1, nullptr},
+        {UI_DRAG_ENTER_ACTION, drop_values + "`a` 99999999999", -1, nullptr},
         {UI_DROP_ACTION, " `a`", 0, nullptr},
         // A drag over a as written; without its node.
         {UI_DRAG_OVER_ACTION, lines[4], 0, nullptr},
