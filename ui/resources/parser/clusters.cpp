@@ -4,6 +4,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/resources/parser/parse_tree.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cstdint>
 #include <vector>
@@ -144,7 +145,7 @@ int32_t NextFree(const ui_cluster_t& cluster, int32_t slot) {
 bool Grow(ui_cluster_t& cluster) {
     const int32_t capacity = cluster.capacity + kGrowSlots;
     if (capacity > cluster.room) {
-        const int32_t room = capacity > cluster.room + cluster.room / 2 ? capacity : cluster.room + cluster.room / 2;
+        const int32_t room = std::max(capacity, cluster.room + cluster.room / 2);
         auto* slots = static_cast<ui_cluster_slot_t*>(
             relocmem(cluster.slots, room * static_cast<int32_t>(sizeof(ui_cluster_slot_t))));
         if (!slots) {
