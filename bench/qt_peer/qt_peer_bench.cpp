@@ -400,7 +400,7 @@ void our_rows_page(const OurRows& r, bool table, bool down) {
     // Page down and page up in the high word, as the scroll bar's callback passes them.
     const uint32_t code = (down ? 11u : 10u) << 16;
     if (table) {
-        table::ScrollVertical(r.component, code, 1, 0, true);
+        table::table_scroll_vertical(r.component, code, 1, 0, true);
     } else {
         _ui_list_vscroll(r.component, code, 1, 0, true);
     }
@@ -489,7 +489,7 @@ void ours_rows_scroll_draw(benchmark::State& state, bool table, bool scroll) {
     }
     // From the middle.
     if (table) {
-        table::ScrollVertical(r.component, 0, 0, kRows / 2, true);
+        table::table_scroll_vertical(r.component, 0, 0, kRows / 2, true);
     } else {
         _ui_list_vscroll(r.component, 0, 0, kRows / 2, false);
     }
