@@ -15,6 +15,7 @@
 #include "ui/testing/fixture.h"
 #include "ui/trees/graph.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_draw.h"
 
 #include <QApplication>
 #include <QImage>
@@ -95,7 +96,10 @@ struct OurTree {
 // All rows appended under their parents through the Tree's operations, in one batch update.
 OurTree our_tree() {
     OurTree t;
-    t.tree = bench_tree::make_tree("qtpeer", &t.device);
+    // Shown with a page of rows, as the List and Table are.
+    t.tree = bench_tree::make_tree("qtpeer", &t.device,
+                                   "(.Layout (Grid (Rows 1) (Cols 1) t)) (t.Rows " + std::to_string(kVisibleRows) +
+                                       ") (t.Columns 40)");
     if (t.tree == DB_NULL_HANDLE) {
         return t;
     }
@@ -129,10 +133,12 @@ void our_tree_delete(OurTree& t) {
     _ui_krn_do_operation_v(t.tree, kDeleteItems, 1, root);
 }
 
-void our_tree_draw(uiGraphTop* g) {
-    ++g->area_repaint;
-    g->area_redraw(g, 0, g->y_offset, g->window_width, g->y_offset + g->window_height);
-    --g->area_repaint;
+// The rows pane painted as an expose paints it: the graph's area redraw alone only asks for the rows'
+// repaint and paints no pixel.
+void our_tree_draw(const OurTree& t) {
+    if (TreeWindow* w = tree_window_of(t.tree); w != nullptr && w->nodes != nullptr) {
+        _ui_view_paint_now(w->nodes, nullptr, 1);
+    }
 }
 
 struct QtTree {
@@ -264,7 +270,7 @@ void ours_tree_scroll_draw(benchmark::State& state, bool scroll) {
             _ui_graph_process_v_scroll(g, down ? 4 : 3, down ? g->window_height : -g->window_height);
             down = !down;
         }
-        our_tree_draw(g);
+        our_tree_draw(t);
         benchmark::DoNotOptimize(g->node_redraw_count);
     }
     ui_testing::destroy_device(t.device);
@@ -400,7 +406,7 @@ void our_rows_page(const OurRows& r, bool table, bool down) {
     // Page down and page up in the high word, as the scroll bar's callback passes them.
     const uint32_t code = (down ? 11u : 10u) << 16;
     if (table) {
-        table::ScrollVertical(r.component, code, 1, 0, true);
+        table::table_scroll_vertical(r.component, code, 1, 0, true);
     } else {
         _ui_list_vscroll(r.component, code, 1, 0, true);
     }
@@ -489,7 +495,7 @@ void ours_rows_scroll_draw(benchmark::State& state, bool table, bool scroll) {
     }
     // From the middle.
     if (table) {
-        table::ScrollVertical(r.component, 0, 0, kRows / 2, true);
+        table::table_scroll_vertical(r.component, 0, 0, kRows / 2, true);
     } else {
         _ui_list_vscroll(r.component, 0, 0, kRows / 2, false);
     }

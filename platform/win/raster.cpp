@@ -88,7 +88,11 @@ namespace {
 struct Rows {
     int32_t top = 0;
     std::vector<std::vector<Span>> rows;
+    // Pixels outside this box are left out: what is painted is cut to it after.
+    std::optional<Rect> keep;
     void add(int32_t x, int32_t y, int32_t w) {
+        if (keep && (y < keep->top || y >= keep->bottom || x + w <= keep->left || x >= keep->right))
+            return;
         if (rows.empty())
             top = y;
         if (y < top) {
@@ -149,6 +153,10 @@ void stroke(GdiState& g, DeviceContext& dc, const Point* device_points, int coun
     if (null_pen(pen) || count < 2)
         return;
     Rows rows;
+    // A line that runs far past the drawable area (a link over thousands of rows) keeps only the pixels
+    // that can be painted; a path being recorded keeps them all.
+    if (!dc.in_path)
+        rows.keep = drawable(g, dc).box();
     int step = 0;
     for (int i = 0; i + 1 < count; ++i)
         trace_line(rows, device_points[i], device_points[i + 1], *pen, step);

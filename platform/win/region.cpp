@@ -36,65 +36,11 @@ bool same_spans(const Spans& a, const Spans& b) {
     return true;
 }
 
-// Spans of a banded list over the band [y0, y1), which lies within one band of the list. `from` is
-// where the search starts and is moved past the bands above; the bands come in ascending order.
-Spans spans_at(const std::vector<Rect>& rects, size_t& from, int32_t y0, int32_t y1) {
-    while (from < rects.size() && rects[from].bottom <= y0)
-        ++from;
-    Spans out;
-    for (size_t i = from; i < rects.size() && rects[i].top <= y0; ++i)
-        if (rects[i].bottom >= y1)
-            out.push_back({rects[i].left, rects[i].right});
-    return out;
-}
-
 // Whether x lies in the sorted, disjoint spans, moving `at` forward; x only grows between calls.
 bool inside(const Spans& spans, size_t& at, int32_t x) {
     while (at < spans.size() && spans[at].x1 <= x)
         ++at;
     return at < spans.size() && spans[at].x0 <= x;
-}
-
-Spans combine_spans(const Spans& a, const Spans& b, int mode) {
-    std::vector<int32_t> xs;
-    xs.reserve(2 * (a.size() + b.size()));
-    for (const Span& s : a)
-        xs.insert(xs.end(), {s.x0, s.x1});
-    for (const Span& s : b)
-        xs.insert(xs.end(), {s.x0, s.x1});
-    std::sort(xs.begin(), xs.end());
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    Spans out;
-    size_t in_a = 0, in_b = 0;
-    for (size_t i = 0; i + 1 < xs.size(); ++i) {
-        const bool ia = inside(a, in_a, xs[i]);
-        const bool ib = inside(b, in_b, xs[i]);
-        bool keep = false;
-        switch (mode) {
-        case RGN_AND:
-            keep = ia && ib;
-            break;
-        case RGN_OR:
-            keep = ia || ib;
-            break;
-        case RGN_XOR:
-            keep = ia != ib;
-            break;
-        case RGN_DIFF:
-            keep = ia && !ib;
-            break;
-        default:
-            keep = ia;
-            break;
-        }
-        if (!keep)
-            continue;
-        if (!out.empty() && out.back().x1 == xs[i])
-            out.back().x1 = xs[i + 1];
-        else
-            out.push_back({xs[i], xs[i + 1]});
-    }
-    return out;
 }
 
 struct Band {
@@ -206,6 +152,70 @@ std::optional<Region> combine_simply(const Region& a, const Region& b, int mode)
 
 } // namespace
 
+namespace {
+
+// The spans of a banded list over the band [y0, y1), which lies within one band of the list, into
+// `out`. `from` is where the search starts and is moved past the bands above; the bands come in
+// ascending order.
+void spans_into(const std::vector<Rect>& rects, size_t& from, int32_t y0, int32_t y1, Spans& out) {
+    out.clear();
+    while (from < rects.size() && rects[from].bottom <= y0)
+        ++from;
+    for (size_t i = from; i < rects.size() && rects[i].top <= y0; ++i)
+        if (rects[i].bottom >= y1)
+            out.push_back({rects[i].left, rects[i].right});
+}
+
+// The spans of `a` and `b` combined by `mode` into `out`: the edges of the two sorted, disjoint lists
+// are merged in order and each piece between two edges kept by its place in each; `xs` is scratch.
+void combine_spans_into(const Spans& a, const Spans& b, int mode, std::vector<int32_t>& xs, Spans& out) {
+    out.clear();
+    xs.clear();
+    size_t i = 0, j = 0;
+    const size_t na = 2 * a.size(), nb = 2 * b.size();
+    const auto edge = [](const Spans& s, size_t k) { return k & 1 ? s[k / 2].x1 : s[k / 2].x0; };
+    while (i < na || j < nb) {
+        int32_t x;
+        if (j >= nb || (i < na && edge(a, i) <= edge(b, j)))
+            x = edge(a, i++);
+        else
+            x = edge(b, j++);
+        if (xs.empty() || xs.back() != x)
+            xs.push_back(x);
+    }
+    size_t in_a = 0, in_b = 0;
+    for (size_t k = 0; k + 1 < xs.size(); ++k) {
+        const bool ia = inside(a, in_a, xs[k]);
+        const bool ib = inside(b, in_b, xs[k]);
+        bool keep;
+        switch (mode) {
+        case RGN_AND:
+            keep = ia && ib;
+            break;
+        case RGN_OR:
+            keep = ia || ib;
+            break;
+        case RGN_XOR:
+            keep = ia != ib;
+            break;
+        case RGN_DIFF:
+            keep = ia && !ib;
+            break;
+        default:
+            keep = ia;
+            break;
+        }
+        if (!keep)
+            continue;
+        if (!out.empty() && out.back().x1 == xs[k])
+            out.back().x1 = xs[k + 1];
+        else
+            out.push_back({xs[k], xs[k + 1]});
+    }
+}
+
+} // namespace
+
 Region Region::combine(const Region& a, const Region& b, int mode) {
     if (std::optional<Region> simple = combine_simply(a, b, mode))
         return std::move(*simple);
@@ -223,17 +233,36 @@ Region Region::combine(const Region& a, const Region& b, int mode) {
     ys.reserve(ya.size() + yb.size());
     std::merge(ya.begin(), ya.end(), yb.begin(), yb.end(), std::back_inserter(ys));
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    std::vector<Band> bands;
+    // Band by band as from_bands joins them: a band with the spans of the one just above it, touching
+    // it, extends it; an empty band is left out. The scratch lists are reused from band to band.
+    Region out;
+    Spans sa, sb, spans, held;
+    std::vector<int32_t> xs;
+    int32_t held_y0 = 0, held_y1 = 0;
+    const auto flush = [&] {
+        for (const Span& s : held)
+            out.rects_.push_back({s.x0, held_y0, s.x1, held_y1});
+        held.clear();
+    };
     size_t from_a = 0, from_b = 0;
     for (size_t i = 0; i + 1 < ys.size(); ++i) {
         const int32_t y0 = ys[i];
         const int32_t y1 = ys[i + 1];
-        bands.push_back({y0, y1,
-                         combine_spans(spans_at(a.rects_, from_a, y0, y1), spans_at(b.rects_, from_b, y0, y1),
-                                       mode)});
+        spans_into(a.rects_, from_a, y0, y1, sa);
+        spans_into(b.rects_, from_b, y0, y1, sb);
+        combine_spans_into(sa, sb, mode, xs, spans);
+        if (spans.empty())
+            continue;
+        if (!held.empty() && held_y1 == y0 && same_spans(held, spans)) {
+            held_y1 = y1;
+            continue;
+        }
+        flush();
+        std::swap(held, spans);
+        held_y0 = y0;
+        held_y1 = y1;
     }
-    Region out;
-    out.rects_ = from_bands(std::move(bands));
+    flush();
     return out;
 }
 

@@ -7,6 +7,8 @@
 #include "platform/win/winpos.h"
 #include "ui/graphics/draw/gc.h"
 
+#include <vector>
+
 namespace win = plat::win;
 
 namespace {
@@ -14,6 +16,9 @@ namespace {
 constexpr uint32_t kNotOpaque = 0x4;
 constexpr int kIntersect = 2;
 constexpr int kSubtract = 1;
+constexpr int kUnite = 3;
+// Up to this many rectangles are cut from a region one at a time.
+constexpr size_t kFewCuts = 8;
 
 bool Covers(const uiView* v) {
     return v->hidden == 0 && v->opaque != 0 && v->opacity == 255 && v->width > 0 && v->height > 0;
@@ -37,6 +42,36 @@ bool IsEmpty(win::Hrgn region) {
 void Subtract(win::Hrgn* region, int x, int y, int width, int height) {
     const uiRect rect{x, y, width, height};
     _ui_gfx_combine_region_rect(region, &rect, kSubtract);
+}
+
+// The region less every rectangle. Many are first joined two by two, so that the region is cut once
+// rather than once a rectangle, each cut walking all that the cuts before left of it.
+void SubtractAll(win::Hrgn* region, const std::vector<uiRect>& rects) {
+    if (rects.size() <= kFewCuts) {
+        for (const uiRect& rect : rects) {
+            _ui_gfx_combine_region_rect(region, &rect, kSubtract);
+        }
+        return;
+    }
+    std::vector<win::Hrgn> parts;
+    parts.reserve(rects.size());
+    for (const uiRect& rect : rects) {
+        parts.push_back(_ui_gfx_create_rect_region(&rect));
+    }
+    while (parts.size() > 1) {
+        size_t kept = 0;
+        for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+            _ui_gfx_combine_region(&parts[i], parts[i], parts[i + 1], kUnite);
+            _ui_gfx_destroy_region(&parts[i + 1]);
+            parts[kept++] = parts[i];
+        }
+        if (parts.size() % 2 != 0) {
+            parts[kept++] = parts.back();
+        }
+        parts.resize(kept);
+    }
+    _ui_gfx_combine_region(region, *region, parts[0], kSubtract);
+    _ui_gfx_destroy_region(&parts[0]);
 }
 
 // Paints the view at (ox, oy) of the window's space, and its subtree, inside `area` into the target,
@@ -76,11 +111,13 @@ void _ui_view_paint_tree(uiView* view, int ox, int oy, win::Hrgn area, uiGC* tar
     }
     if (*skip == nullptr) {
         win::Hrgn drawn = _ui_gfx_create_region_copy(r);
+        std::vector<uiRect> covered;
         for (const uiView* child = view->first_child; child != nullptr; child = child->next) {
             if (Covers(child) && Meets(box, ox + child->x, oy + child->y, child->width, child->height)) {
-                Subtract(&drawn, ox + child->x, oy + child->y, child->width, child->height);
+                covered.push_back({ox + child->x, oy + child->y, child->width, child->height});
             }
         }
+        SubtractAll(&drawn, covered);
         if (!IsEmpty(drawn)) {
             _ui_gfx_set_clip_region(into, drawn, 0);
             uiGC context = *into;

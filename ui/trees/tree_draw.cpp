@@ -790,12 +790,18 @@ void tree_repaint_area(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* dam
     uiGC* into = &offscreen;
     TreeDrawContext context{w, attr_pane};
     w->painting[attr_pane != 0 ? 1 : 0] = into;
+    // Whether rows from `top` to `bottom` of the graph reach the area: what paints outside it is cut
+    // by the clip, so rows and links wholly above or below it are passed by.
+    const auto reaches = [&](int top, int bottom) {
+        return top - g->y_offset < area.y + area.height && bottom - g->y_offset > area.y;
+    };
+    const auto row_reaches = [&](const uiGraphNode* n) { return reaches(n->y, n->y + n->height); };
     ++g->area_repaint;
     if (attr_pane != 0) {
         _ui_tree_draw_attr_background(&context, 1, into, &area);
         tree_paint_bands(w, &area, into);
         for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
-            if ((n->flags & kNodeVisible) != 0 && (n->flags & kNodeHiddenRow) == 0 && n->y != -1) {
+            if ((n->flags & kNodeVisible) != 0 && (n->flags & kNodeHiddenRow) == 0 && n->y != -1 && row_reaches(n)) {
                 _ui_tree_draw_attr_row(&context, into, 1, tree_node_of(data, n));
             }
         }
@@ -806,7 +812,14 @@ void tree_repaint_area(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* dam
             if ((n->flags & kNodeVisible) == 0 || n->x == -1) {
                 continue;
             }
-            if (uiGraphLink* l = _ui_graph_parent_link(n); l != nullptr && (l->parent->flags & kNodeVisible) != 0) {
+            uiGraphLink* l = _ui_graph_parent_link(n);
+            if (l == nullptr || (l->parent->flags & kNodeVisible) == 0) {
+                continue;
+            }
+            // A link runs between its parent's row and its child's; one of a row not placed is drawn.
+            const uiGraphNode* p = l->parent;
+            if (n->y == -1 || p->y == -1 ||
+                reaches(std::min(p->y, n->y), std::max(p->y + p->height, n->y + n->height))) {
                 g->link_redraw_fn(g, l, 1);
             }
         }
@@ -817,7 +830,8 @@ void tree_repaint_area(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* dam
             _ui_html_clear_hover(g->x_offset, g->y_offset);
         }
         for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
-            if ((n->flags & kNodeVisible) != 0 && (n->flags & kNodeHiddenRow) == 0 && n->x != -1) {
+            if ((n->flags & kNodeVisible) != 0 && (n->flags & kNodeHiddenRow) == 0 && n->x != -1 &&
+                (n->y == -1 || row_reaches(n))) {
                 _ui_tree_draw_node(&context, into, 1, n);
             }
         }

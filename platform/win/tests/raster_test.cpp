@@ -1,6 +1,8 @@
 #include "platform/win/tests/surface_fixture.h"
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace plat::win::testing {
 namespace {
@@ -118,6 +120,65 @@ TEST_F(RasterTest, LinesOmitTheirEndPoint) {
         EXPECT_EQ(count_not(0xFFFFFF), c.pixels);
         EXPECT_EQ(at(c.to.x, c.to.y) & 0xFFFFFF, 0xFFFFFFu);
     }
+}
+
+// Lines that run far outside the bitmap and its clip, thin, wide and dashed, paint inside it what
+// the same lines paint in a bitmap large enough to hold them whole.
+TEST_F(RasterTest, LinesFarPastTheBitmapPaintWhatTheWholeLinesPaint) {
+    constexpr int kBig = 2400, kAt = 1200; // the big bitmap's device (kAt, kAt) is logical (0, 0)
+    uint32_t* big_bits = nullptr;
+    const Hbitmap big = make_dib(kBig, kBig, &big_bits);
+    const Hdc big_dc = CreateCompatibleDC(nullptr);
+    const Hgdiobj big_old = SelectObject(big_dc, big);
+    SetWindowOrgEx(big_dc, -kAt, -kAt, nullptr);
+    struct Case {
+        const char* name;
+        int style, width;
+        std::vector<Point> points;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {"down across the bitmap", PS_SOLID, 1, {{20, -1100}, {20, 1100}}, false},
+        {"a slant from far above to far below", PS_SOLID, 1, {{-1000, -1100}, {1030, 1180}}, false},
+        {"an elbow in and out", PS_SOLID, 1, {{10, -900}, {10, 30}, {1100, 30}}, false},
+        {"wide, across the bitmap's corner", PS_SOLID, 3, {{-800, 860}, {860, -800}}, false},
+        {"dashed, its phase kept past the edge", PS_DASH, 1, {{-997, 5}, {1003, 41}}, false},
+        {"dotted, through a clip", PS_DOT, 1, {{3, -1001}, {50, 1099}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Hdc target : {dc, big_dc}) {
+            if (target == dc) {
+                fill_all(0x00FFFFFF);
+            } else {
+                std::fill(big_bits, big_bits + size_t(kBig) * kBig, 0x00FFFFFFu);
+            }
+            const Hpen pen = CreatePen(c.style, c.width, rgb(0, 0, 0));
+            const Hgdiobj before = SelectObject(target, pen);
+            if (c.clipped && target == dc) {
+                const Hrgn clip = CreateRectRgn(8, 8, 40, 56);
+                SelectClipRgn(dc, clip);
+                DeleteObject(clip);
+            }
+            Polyline(target, c.points.data(), int(c.points.size()));
+            SelectClipRgn(target, nullptr);
+            SelectObject(target, before);
+            DeleteObject(pen);
+        }
+        int painted = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const bool in_clip = !c.clipped || (x >= 8 && x < 40 && y >= 8 && y < 56);
+                const uint32_t whole = in_clip ? big_bits[size_t(kAt + y) * kBig + size_t(kAt + x)] & 0xFFFFFF
+                                               : 0xFFFFFFu;
+                painted += whole != 0xFFFFFFu ? 1 : 0;
+                ASSERT_EQ(at(x, y) & 0xFFFFFF, whole) << x << "," << y;
+            }
+        EXPECT_GT(painted, 0);
+    }
+    SelectObject(big_dc, big_old);
+    DeleteDC(big_dc);
+    DeleteObject(big);
 }
 
 TEST_F(RasterTest, ClipAndWindowOriginApply) {

@@ -76,7 +76,11 @@ detail::Region pixelwise(const detail::Region& a, const detail::Region& b, int m
         std::vector<detail::Span> row;
         for (int x = kFrom; x < kTo; ++x) {
             const bool ia = a.contains(x, y), ib = b.contains(x, y);
-            if (mode == RGN_AND ? ia && ib : ia && !ib)
+            const bool in = mode == RGN_AND   ? ia && ib
+                            : mode == RGN_OR  ? ia || ib
+                            : mode == RGN_XOR ? ia != ib
+                                              : ia && !ib;
+            if (in)
                 row.push_back({x, x + 1});
         }
         rows.push_back(row);
@@ -114,6 +118,34 @@ TEST(RegionTest, CombiningWithOneRectangleGivesTheBandedForm) {
         SCOPED_TRACE(c.name);
         const Region got = Region::combine(c.a, c.b, c.mode);
         EXPECT_TRUE(got == pixelwise(c.a, c.b, c.mode)) << got.rects().size() << " rectangles";
+    }
+}
+
+// Shapes of several rectangles, touching, overlapping and apart, combined in every mode: the
+// banded sweep gives the pixels' own banded form.
+TEST(RegionTest, CombiningShapesGivesTheBandedFormOfThePixels) {
+    using detail::Region;
+    uint32_t seed = 12345;
+    const auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % uint32_t(below));
+    };
+    const auto shape = [&](int pieces) {
+        Region r;
+        for (int i = 0; i < pieces; ++i) {
+            const int l = next(28), t = next(28);
+            r = Region::combine(r, Region(Rect{l, t, l + 1 + next(8), t + 1 + next(8)}), RGN_OR);
+        }
+        return r;
+    };
+    for (int round = 0; round < 40; ++round) {
+        const Region a = shape(1 + next(6));
+        const Region b = shape(1 + next(6));
+        for (const int mode : {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF}) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << ", mode " << mode);
+            const Region got = Region::combine(a, b, mode);
+            EXPECT_TRUE(got == pixelwise(a, b, mode)) << got.rects().size() << " rectangles";
+        }
     }
 }
 

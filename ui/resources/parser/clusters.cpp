@@ -4,6 +4,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/resources/parser/parse_tree.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cstdint>
 #include <vector>
@@ -108,20 +109,54 @@ void DropIndex(ui_cluster_t& cluster) {
     cluster.index = nullptr;
 }
 
+// The slot tables of released clusters of the first size, kept for the next clusters: a parse makes
+// and merges away one cluster for every nested object. The slots past a cluster's top are never read
+// before they are written, so a kept table needs no clearing.
+struct SpareTables {
+    static constexpr int kKept = 16;
+    ui_cluster_slot_t* tables[kKept] = {};
+    int count = 0;
+    ~SpareTables() {
+        while (count > 0) {
+            freemem(tables[--count]);
+        }
+    }
+};
+thread_local SpareTables spares;
+
+void GiveBackTable(ui_cluster_t& cluster) {
+    if (cluster.room == kInitialSlots && spares.count < SpareTables::kKept) {
+        spares.tables[spares.count++] = cluster.slots;
+    } else {
+        freemem(cluster.slots);
+    }
+}
+
+// The next free slot after the given one taken from the free list.
+int32_t NextFree(const ui_cluster_t& cluster, int32_t slot) {
+    if (slot < cluster.top) {
+        return cluster.slots[slot].next_free;
+    }
+    return slot + 1 < cluster.capacity ? slot + 1 : -1;
+}
+
+// A full cluster grows by 64 slots; its table's memory grows by half again or more at a time, so that
+// a cluster that takes many blocks is not copied every 64.
 bool Grow(ui_cluster_t& cluster) {
     const int32_t capacity = cluster.capacity + kGrowSlots;
-    auto* slots = static_cast<ui_cluster_slot_t*>(
-        relocmem(cluster.slots, capacity * static_cast<int32_t>(sizeof(ui_cluster_slot_t))));
-    if (!slots) {
-        return false;
+    if (capacity > cluster.room) {
+        const int32_t room = std::max(capacity, cluster.room + cluster.room / 2);
+        auto* slots = static_cast<ui_cluster_slot_t*>(
+            relocmem(cluster.slots, room * static_cast<int32_t>(sizeof(ui_cluster_slot_t))));
+        if (!slots) {
+            return false;
+        }
+        cluster.slots = slots;
+        cluster.room = room;
     }
-    for (int32_t i = cluster.capacity; i < capacity; ++i) {
-        slots[i].block = nullptr;
-        slots[i].next_free = i + 1 < capacity ? i + 1 : -1;
-    }
+    // The new slots lie past the top, where each is followed by the next.
     cluster.free_head = cluster.capacity;
     cluster.capacity = capacity;
-    cluster.slots = slots;
     return true;
 }
 
@@ -130,7 +165,7 @@ bool Enter(ui_cluster_t& cluster, void* block) {
         return false;
     }
     const int32_t slot = cluster.free_head;
-    cluster.free_head = cluster.slots[slot].next_free;
+    cluster.free_head = NextFree(cluster, slot);
     cluster.slots[slot].block = block;
     cluster.slots[slot].next_free = -1;
     cluster.top = slot + 1 > cluster.top ? slot + 1 : cluster.top;
@@ -199,14 +234,17 @@ int32_t CreateCluster(ui_cluster_t* pool) {
         if (cluster.capacity != 0) {
             continue;
         }
-        cluster.slots = static_cast<ui_cluster_slot_t*>(
-            getmem_null(kInitialSlots * static_cast<int32_t>(sizeof(ui_cluster_slot_t))));
-        if (!cluster.slots) {
-            return -1;
+        if (spares.count > 0) {
+            cluster.slots = spares.tables[--spares.count];
+        } else {
+            cluster.slots = static_cast<ui_cluster_slot_t*>(
+                getmem_null(kInitialSlots * static_cast<int32_t>(sizeof(ui_cluster_slot_t))));
+            if (!cluster.slots) {
+                return -1;
+            }
         }
-        for (int32_t s = 0; s < kInitialSlots; ++s) {
-            cluster.slots[s].next_free = s + 1 < kInitialSlots ? s + 1 : -1;
-        }
+        // Slots 0 to 255 are chained by lying past the top.
+        cluster.room = kInitialSlots;
         cluster.capacity = kInitialSlots;
         cluster.top = 0;
         cluster.index = nullptr;
@@ -282,7 +320,7 @@ void ReleaseCluster(ui_cluster_t* pool, int32_t cluster) {
     if (!ClusterUsable(pool, cluster, "ReleaseCluster")) {
         return;
     }
-    freemem(pool[cluster].slots);
+    GiveBackTable(pool[cluster]);
     DropIndex(pool[cluster]);
     pool[cluster] = ui_cluster_t{};
 }
@@ -295,7 +333,7 @@ void DeleteCluster(ui_cluster_t* pool, int32_t cluster) {
     for (int32_t i = 0; i < record.top; ++i) {
         freemem(record.slots[i].block);
     }
-    freemem(record.slots);
+    GiveBackTable(record);
     DropIndex(record);
     record = ui_cluster_t{};
 }

@@ -127,7 +127,8 @@ struct ui_cluster_t {
     int32_t free_head;
     ui_cluster_slot_t* slots;
     ui_cluster_index_t* index; // the slots of each block, so that finding one is no scan of them all
-    int32_t top;               // slots from here on were never used
+    int32_t top;               // slots from here on were never used: free, each followed by the next
+    int32_t room;              // slots the table has memory for (at least capacity)
 };
 
 struct ui_layout_record_t {

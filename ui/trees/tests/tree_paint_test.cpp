@@ -9,11 +9,13 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/views.h"
 #include "ui/testing/fixture.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_cell_components.h"
+#include "ui/trees/tree_draw.h"
 #include "ui/trees/tree_ops.h"
 #include "ui/trees/tests/tree_rows.h"
 
@@ -230,6 +232,80 @@ TEST_F(TreePaint, TheGridIsDrawnInTheStylesGridColour) {
     EXPECT_EQ(PixelAt(shown, column_edge, bottom - 3), expected) << "the column's line";
     EXPECT_EQ(PixelAt(shown, data->sash_position + size->width_pixels / 2, bottom), expected) << "the cell's line";
     ui_testing::destroy_device(device);
+}
+
+// A Tree scrolled to cut rows at the top and bottom of its panes shows in them what a Tree tall enough
+// for every row shows at the same rows: the rows, links and grid lines that reach into the panes are
+// painted, those wholly above or below them passed by.
+TEST_F(TreePaint, AScrolledTreeShowsTheRowsATallOneShowsThere) {
+    struct Shown {
+        win::test::Image image;
+        int y_offset = 0;
+        int pane_x[2] = {0, 0}, pane_y[2] = {0, 0}, pane_width[2] = {0, 0}, pane_height[2] = {0, 0};
+    };
+    const auto show = [](const std::string& device, int rows, bool scrolled, Shown* out) {
+        TreeData* data = RootOverA(device, "(Tree t)",
+                                   "(.Layout (Grid (Rows 1) (Cols 1) t)) (t.ShowGrid True) (t.TreeAttributeWindow 1)"
+                                   " (t.TreeColumnsNames \"size\") (t.TreeColumnsTitles \"Size\")"
+                                   " (t.TreeColumnsWidths 4) (t.TreeInitialSashPercent 50) (t.Columns 20) (t.Rows " +
+                                       std::to_string(rows) + ")");
+        ASSERT_NE(data, nullptr);
+        // Rows on four levels under "a".
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "n" + std::to_string(i);
+            const std::string parent = i < 4 ? "a" : "n" + std::to_string(i / 4 - 1);
+            Add(data, name.c_str(), parent.c_str(), u"Row");
+        }
+        uiGraphTop* g = data->graph;
+        for (const char* name : {"a", "n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8"}) {
+            _ui_tree_expand_node(data, _ui_graph_find_node(g, name), 0);
+        }
+        ui_testing::run_until_idle();
+        if (scrolled) {
+            ASSERT_GT(g->max_y_offset, 40);
+            _ui_graph_process_v_scroll(g, 5, g->max_y_offset / 2 + 5 - g->y_offset);
+            ui_testing::run_until_idle();
+        } else {
+            ASSERT_EQ(g->max_y_offset, 0);
+        }
+        out->y_offset = g->y_offset;
+        TreeWindow* w = tree_window_of(data->component);
+        ASSERT_NE(w, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            uiView* pane = i == 0 ? w->nodes : w->attr;
+            ASSERT_NE(pane, nullptr);
+            _ui_view_translate_coords(w->main, pane, &out->pane_x[i], &out->pane_y[i]);
+            out->pane_width[i] = pane->width;
+            out->pane_height[i] = pane->height;
+        }
+        out->image = ui_testing::on_screen(data->component);
+        ASSERT_GT(out->image.width, 0);
+    };
+    Shown cut;
+    Shown tall;
+    show("cut", 6, true, &cut);
+    show("tall", 50, false, &tall);
+    ASSERT_GT(cut.y_offset, 20);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "the rows pane" : "the attribute window");
+        // The tall Tree has no vertical bar, so its attribute window is wider: the narrower is compared.
+        const int width = std::min(cut.pane_width[i], tall.pane_width[i]);
+        ASSERT_GT(width, 20);
+        ASSERT_LE(cut.pane_y[i] + cut.pane_height[i], cut.image.height);
+        ASSERT_LE(tall.pane_y[i] + cut.y_offset + cut.pane_height[i], tall.image.height);
+        int differing = 0;
+        for (int y = 0; y < cut.pane_height[i]; ++y) {
+            for (int x = 0; x < width; ++x) {
+                differing += PixelAt(cut.image, cut.pane_x[i] + x, cut.pane_y[i] + y) !=
+                                     PixelAt(tall.image, tall.pane_x[i] + x, tall.pane_y[i] + cut.y_offset + y)
+                                 ? 1
+                                 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+    ui_testing::destroy_device("cut");
+    ui_testing::destroy_device("tall");
 }
 
 // A column's new alignment moves its cells' texts at once, not only its title.
