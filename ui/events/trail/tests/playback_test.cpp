@@ -242,7 +242,7 @@ TEST_F(Trails, TheFilterBoundByNameDecidesABadLine) {
         activations = 0;
         bound_filter_answer = c.answer;
         EXPECT_EQ(PlayAll(WriteTrail("bound_filter_trail.txt",
-                                     kHeader + "~ Activate `login` `remember` x\n~ Activate `login` `ok`\n")),
+                                     kHeader + "~ Activate `login` `remember` 99999999999\n~ Activate `login` `ok`\n")),
                   c.failed)
             << c.answer;
         EXPECT_EQ(activations, c.activations) << c.answer;
