@@ -61,6 +61,7 @@ void OursPlayback(benchmark::State& state) {
     FILE* console = stdout;
     stdout = std::fopen("/dev/null", "w");
     for (auto _ : state) {
+        ui_testing::reset_trail();
         _ui_trail_set_input_file(TrailPath().c_str());
         _ui_krn_open_trail();
         while (_ui_trail_play_step() != 0) {

@@ -7,6 +7,7 @@
 #include "ui/events/loop/native_events.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/playback.h"
+#include "ui/events/trail/testing.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/attr.h"
@@ -340,8 +341,13 @@ void write_resize_trail(const std::string& file, const std::string& dialog, int 
     trail << "!UI trail file version 1\n" << line;
 }
 
+void reset_trail() {
+    _ui_trail_test_reset_input();
+}
+
 TrailResult play_trail(const std::string& file) {
     TrailResult result;
+    reset_trail();
     if (_ui_trail_set_input_file(file.c_str()) != 0 || _ui_krn_open_trail() != 0) {
         result.failed_line = -1;
         return result;

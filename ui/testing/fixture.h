@@ -88,6 +88,10 @@ struct TrailResult {
     bool ok() const { return failed_line == 0; }
 };
 TrailResult play_trail(const std::string& file);
+// Between trails of one test program: ends a trail still playing and lets the next one name its input
+// file, which a program may do only once. play_trail calls it; a test that opens a trail itself calls
+// it first.
+void reset_trail();
 // Writes a trail file of one Resize line: the dialog resized to width x height pixels, in trail units
 // (a hair over, since the reader truncates to whole pixels).
 void write_resize_trail(const std::string& file, const std::string& dialog, int width, int height);

@@ -18,6 +18,7 @@
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
+#include "ui/events/trail/testing.h"
 #include "ui/events/trail/tokens.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
@@ -469,8 +470,8 @@ int SetInputFile(const char* name) {
         _ui_msg_error(UI_MSG_APPLICATION, "NULL filename given for UI_trail_input_file_Attr");
         return -1;
     }
-    // A new trail may follow one that ended, never one still playing.
-    if (play.started && play.playing) {
+    // Once opened, the input is started for good, also after its trail ended.
+    if (play.started) {
         _ui_msg_error(UI_MSG_APPLICATION,
                       "Cannot modify UI_trail_input_file_Attr because trail input has started");
         return -1;
@@ -505,6 +506,17 @@ void StopPlayback() {
     tc_close_input();
     play.playing = false;
 }
+
+} // namespace
+
+void _ui_trail_test_reset_input() {
+    if (play.playing) {
+        StopPlayback();
+    }
+    play.started = false;
+}
+
+namespace {
 
 // The step window runs its own loop inside the status hook; meanwhile playback waits and the loops
 // take input as without a trail.

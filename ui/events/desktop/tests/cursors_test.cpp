@@ -181,6 +181,7 @@ TEST(PointerPosition, TutorialPlaybackReplaysThePointer) {
     ASSERT_TRUE(win::SetCursorPos(10, 10));
     // An opened trail plays in tutorial mode while the mouse animation is on.
     std::ofstream("tutorial.txt") << "!UI trail file version 1\n~ Activate `nowhere` `none`\n";
+    ui_testing::reset_trail();
     ASSERT_EQ(_ui_trail_set_input_file("tutorial.txt"), 0);
     ASSERT_EQ(_ui_krn_open_trail(), 0);
     const int32_t animation = mouse_animation_set(1);

@@ -69,6 +69,7 @@ TEST(Delay, ATutorialWaitDrawsWhatWasHeldBack) {
     _ui_delay(-1);
     EXPECT_EQ(_ui_redraw_pending(), 1) << "outside a tutorial the wait leaves it";
     std::ofstream("delay_tutorial.txt") << "!UI trail file version 1\n~ Activate `nowhere` `none`\n";
+    ui_testing::reset_trail();
     ASSERT_EQ(_ui_trail_set_input_file("delay_tutorial.txt"), 0);
     ASSERT_EQ(_ui_krn_open_trail(), 0);
     const int32_t animation = mouse_animation_set(1);

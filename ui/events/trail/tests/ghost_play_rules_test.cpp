@@ -48,6 +48,7 @@ TEST(GhostPlaybackTrail, WritesNoTrailAndOffersNoFailedLine) {
     ASSERT_EQ(ui_set_action("play", "ok", UI_ACTIVATE_ACTION, CountActivate, nullptr, nullptr), 0);
     std::ofstream("ghost_play_rules.txt", std::ios::binary)
         << "!UI trail file version 1\n~ Activate `nowhere` `x`\n~ Activate `play` `ok`\n~ Activate `play` `ok`\n";
+    ui_testing::reset_trail();
     ASSERT_EQ(_ui_trail_set_input_file("ghost_play_rules.txt"), 0);
     ASSERT_EQ(_ui_krn_open_trail(), 0);
     EXPECT_EQ(_ui_trail_play_step(), -1);

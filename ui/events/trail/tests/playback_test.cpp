@@ -28,6 +28,7 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/krn.h"
+#include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/redraw_list.h"
 #include "ui/kernel/timers.h"
@@ -73,6 +74,7 @@ std::string ReadFile(const std::string& name) {
 
 // Every step until playback ends; the number of failed lines.
 int PlayAll(const std::string& file) {
+    ui_testing::reset_trail();
     EXPECT_EQ(_ui_trail_set_input_file(file.c_str()), 0);
     EXPECT_EQ(_ui_krn_open_trail(), 0);
     int failed = 0;
@@ -390,6 +392,7 @@ int LeaveLoop(void*, void*) {
 void OpenForTheLoop(const std::string& file) {
     ASSERT_EQ(ui_set_action("login", "ok", UI_ACTIVATE_ACTION, LeaveLoop, nullptr, nullptr), 0);
     looped_activations = 0;
+    ui_testing::reset_trail();
     ASSERT_EQ(_ui_trail_set_input_file(file.c_str()), 0);
     ASSERT_EQ(_ui_krn_open_trail(), 0);
 }
@@ -529,6 +532,7 @@ TEST_F(Trails, AnActivateValueOnTheNextLineIsReadByTheClass) {
 TEST_F(Trails, TheProgramReadsFromItsOwnLineSource) {
     source_lines = {u"program text\n"};
     ASSERT_EQ(_ui_krn_global_do_operation(6060, reinterpret_cast<void*>(&FromSource)), 0);
+    ui_testing::reset_trail();
     ASSERT_EQ(_ui_trail_set_input_file(WriteTrail("own_source.txt", kHeader + "from the file\n").c_str()), 0);
     ASSERT_EQ(_ui_krn_open_trail(), 0);
     char* line = nullptr;
@@ -554,6 +558,7 @@ TEST_F(Trails, AGivenLinePlaysAtOnceAndAPlayingTrailIsTerminated) {
     // Set through the input file attribute, a trail plays from its first line until terminated.
     const std::string file =
         WriteTrail("given_trail.txt", kHeader + "~ Activate `login` `ok`\n~ Activate `login` `ok`\n");
+    ui_testing::reset_trail();
     ASSERT_EQ(ui_global_modify(4036, file.c_str(), 0), 0);
     char* name = nullptr;
     ASSERT_EQ(ui_global_inquire(4036, &name, 0), 0);
@@ -577,6 +582,57 @@ TEST_F(Trails, AGivenLinePlaysAtOnceAndAPlayingTrailIsTerminated) {
     EXPECT_TRUE(tc_is_driven());
     EXPECT_EQ(_ui_krn_global_do_operation(6037, 0), 0);
     EXPECT_FALSE(tc_is_driven());
+}
+
+// The input file may be named again until its trail opens; from then on it stays, also after that
+// trail ended, whether a program names another by call or by the input file attribute.
+TEST_F(Trails, TheInputFileCannotBeNamedAgainOnceItsTrailOpened) {
+    ui_testing::reset_trail();
+    WriteTrail("named_first.txt", kHeader + "~ Activate `login` `nope`\n");
+    const std::string played = WriteTrail("named_second.txt", kHeader + kLogin);
+    ASSERT_EQ(_ui_trail_set_input_file("named_first"), 0);
+    ASSERT_EQ(_ui_trail_set_input_file(played.c_str()), 0);
+    ASSERT_EQ(_ui_krn_open_trail(), 0);
+    const int before = activations;
+    for (int step = _ui_trail_play_step(); step != 0; step = _ui_trail_play_step()) {
+        EXPECT_NE(step, -1);
+        ui_testing::run_until_idle();
+    }
+    ASSERT_EQ(_ui_trail_playback_active(), 0);
+    ASSERT_EQ(activations, before + 1) << "the name given last played";
+
+    const std::string other = WriteTrail("named_after.txt", kHeader + kLogin);
+    struct Case {
+        const char* how;
+        std::function<int()> name_again;
+    };
+    const Case cases[] = {
+        {"by call", [&] { return _ui_trail_set_input_file(other.c_str()); }},
+        {"by the input file attribute", [&] { return ui_global_modify(4036, other.c_str(), 0); }},
+    };
+    // Application errors may be kept from standard error; the listener hears them all.
+    static std::string messages;
+    _ui_msg_set_error_listener([](int, const char* text) { messages += text; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        messages.clear();
+        EXPECT_EQ(c.name_again(), -1);
+        EXPECT_NE(messages.find("Cannot modify UI_trail_input_file_Attr because trail input has started"),
+                  std::string::npos)
+            << messages;
+        char* name = nullptr;
+        ASSERT_EQ(ui_global_inquire(4036, &name, 0), 0);
+        EXPECT_STREQ(name, played.c_str());
+        freemem(name);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_trail_playback_active(), 0);
+        EXPECT_EQ(activations, before + 1) << "nothing more played";
+    }
+    // A missing name is still reported as such.
+    messages.clear();
+    EXPECT_EQ(_ui_trail_set_input_file(""), -1);
+    EXPECT_NE(messages.find("NULL filename given for UI_trail_input_file_Attr"), std::string::npos) << messages;
+    _ui_msg_set_error_listener(nullptr);
 }
 
 // A line acts only where a user could: an unavailable button is reported and, with the filter
@@ -977,6 +1033,7 @@ TEST_F(Trails, TimersMadeWithoutAUserWaitUntilTheSessionHasOneAgain) {
 }
 
 TEST_F(Trails, TheNextLineIsReadyByItsTagsOrByAnotherCommentCharacter) {
+    ui_testing::reset_trail();
     ASSERT_EQ(_ui_trail_set_input_file(WriteTrail("ready_trail.txt", kHeader + "~ Sync tagB\n~ Activate `login` `ok`\n").c_str()),
               0);
     ASSERT_EQ(_ui_krn_open_trail(), 0);
@@ -1052,6 +1109,7 @@ TEST_F(Trails, AProgramLineEndsTheStepOnlyWhenItQueuedActions) {
         queue_on_trail_line = c.queues;
         const std::string file =
             WriteTrail("queueing_trail.txt", kHeader + "program text\n~ Activate `login` `ok`\n");
+        ui_testing::reset_trail();
         ASSERT_EQ(_ui_trail_set_input_file(file.c_str()), 0);
         ASSERT_EQ(_ui_krn_open_trail(), 0);
         int steps = 0;
@@ -1116,6 +1174,7 @@ TEST_F(Trails, WithAPlaybackStateHookPlaybackIsTheInputMode) {
 TEST_F(Trails, WhileATrailPlaysWaitingRepaintsStay) {
     ASSERT_EQ(ui_modify("login", "login", uiattr::k_Redraw, 0, 0), 0);
     ASSERT_EQ(_ui_redraw_pending(), 1);
+    ui_testing::reset_trail();
     ASSERT_EQ(_ui_trail_set_input_file(WriteTrail("redraw_trail.txt", kHeader + kLogin).c_str()), 0);
     ASSERT_EQ(_ui_krn_open_trail(), 0);
     _ui_flush_redraw_list();
@@ -1196,6 +1255,7 @@ TEST_F(Trails, WhileATrailPlaysTheViewLayerPaintsWhatItHeldBackOnceNothingWaits)
     EXPECT_EQ(held_back_paints, 0) << "no trail plays";
 
     ASSERT_EQ(ui_modify("login", "login", uiattr::k_Redraw, 0, 0), 0);
+    ui_testing::reset_trail();
     ASSERT_EQ(_ui_trail_set_input_file(WriteTrail("held_back_trail.txt", kHeader + kLogin).c_str()), 0);
     ASSERT_EQ(_ui_krn_open_trail(), 0);
     _ui_flush_redraw_list();

@@ -54,6 +54,7 @@ TEST(TutorialPlayback, TheRecordedActionRunsAndTheComponentsOwnRaiseDoesNot) {
 
     std::ofstream("tour_trail.txt", std::ios::binary)
         << "!UI trail file version 1\n!Application name  `tour`\n~ Activate `tour` `ok`\n";
+    ui_testing::reset_trail();
     ASSERT_EQ(_ui_trail_set_input_file("tour_trail.txt"), 0);
     ASSERT_EQ(_ui_krn_open_trail(), 0);
     EXPECT_EQ(_ui_trail_tutorial_mode(), 1);
@@ -131,6 +132,7 @@ TEST(TutorialPlayback, APlayedCommandShowsItsStepAndEndsAMacroBeingTyped) {
         macro_typed = 1;
         macro_clears = 0;
         std::ofstream("guide_command.txt", std::ios::binary) << "!UI trail file version 1\n" << c.line << "\n";
+        ui_testing::reset_trail();
         ASSERT_EQ(_ui_trail_set_input_file("guide_command.txt"), 0);
         ASSERT_EQ(_ui_krn_open_trail(), 0);
         EXPECT_EQ(_ui_trail_play_step(), 1);
@@ -172,6 +174,7 @@ TEST(TutorialPlayback, ReplayedActionsLeaveThePointerWhereTheyShowThem) {
     std::ofstream("show_trail.txt", std::ios::binary)
         << "!UI trail file version 1\n!Application name  `show`\n"
         << "~ FocusIn `show` `two`\n~ DragOver `show` `two` 4 500 500 1 0\n~ Enter `show` `two`\n";
+    ui_testing::reset_trail();
     ASSERT_EQ(_ui_trail_set_input_file("show_trail.txt"), 0);
     ASSERT_EQ(_ui_krn_open_trail(), 0);
     ASSERT_EQ(_ui_trail_tutorial_mode(), 1);
@@ -225,6 +228,7 @@ TEST(TutorialPlayback, AResizeLineTakesTheDialogToTheRecordedSize) {
     }
     trail << "\n";
     trail.close();
+    ui_testing::reset_trail();
     ASSERT_EQ(_ui_trail_set_input_file("grow_trail.txt"), 0);
     ASSERT_EQ(_ui_krn_open_trail(), 0);
     ASSERT_EQ(_ui_trail_tutorial_mode(), 1);
@@ -298,6 +302,7 @@ TEST(TutorialPlayback, APlayedCommandShowsTheStepOfItsType) {
         SCOPED_TRACE(c.line);
         shown.clear();
         std::ofstream("typed_command.txt", std::ios::binary) << "!UI trail file version 1\n" << c.line << "\n";
+        ui_testing::reset_trail();
         ASSERT_EQ(_ui_trail_set_input_file("typed_command.txt"), 0);
         ASSERT_EQ(_ui_krn_open_trail(), 0);
         EXPECT_EQ(_ui_trail_play_step(), 1);
