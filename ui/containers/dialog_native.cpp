@@ -311,6 +311,7 @@ void _ui_dialog_activated_CB(uiNativeWindow* window) {
     }
     dialog_modify(dialog, dialog::k_Focused, 1, 0);
     _ui_dialog_restack(dialog);
+    _ui_restore_device_focus(dialog);
 }
 
 void _ui_dialog_deactivated_CB(uiNativeWindow* window) {

@@ -25,6 +25,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/native/text/segments.h"
+#include "ui/native/routing.h"
 #include "ui/native/views.h"
 
 #include <algorithm>
@@ -785,7 +786,7 @@ int drawarea_refresh_colors(DBHandle area, int flags) {
 
 int drawarea_focus(DBHandle area) {
     if (uiView* content = surface_content_view(area)) {
-        _ui_view_set_focus_view(content);
+        _ui_view_set_focus(content);
     }
     return 0;
 }

@@ -593,7 +593,7 @@ int SetFocus(TreeData* data, int to_attr) {
         return 0;
     }
     const bool attr = to_attr != 0 && _ui_tree_has_visible_columns(data) != 0;
-    _ui_view_set_focus_view(attr ? w->attr : w->nodes);
+    _ui_view_set_focus(attr ? w->attr : w->nodes);
     _ui_attr_modify(data->component, k_TreeAttributeFocus, attr ? 1 : 0, 0);
     return 0;
 }

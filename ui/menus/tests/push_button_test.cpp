@@ -456,6 +456,8 @@ TEST_F(PushButtons, ASystemFunctionSetWhileManagedMakesATitleBarButton) {
 // button ends the fade; without a time the new look stands at once.
 TEST_F(PushButtons, AChangeOfLookCrossFadesWhenTheStyleTimesIt) {
     Create();
+    // Out of the way of the button under test: its focus moving on would start a fade of its own.
+    ASSERT_EQ(_ui_krn_set_focus(C("cancel")), 0);
     ui_testing::run_until_idle();
     const auto Picture = [] { return ui_testing::snapshot(ui_testing::component(device, device)); };
     const win::test::Image before = Picture();
@@ -945,6 +947,9 @@ TEST_F(PushButtons, ATitleButtonCentresItsTextOverTheDialog) {
                           Case{"(start.Columns 20) (start.Label \"T\") (start.SystemFunction 3)", 0.7, 1.0}}) {
         SCOPED_TRACE(c.resources);
         Create(c.resources);
+        // The focus rectangle would count as ink.
+        ASSERT_EQ(_ui_krn_set_focus(C("cancel")), 0);
+        ui_testing::run_until_idle();
         const double centre = ink_centre(ui_testing::on_screen(C("start")));
         EXPECT_GE(centre, c.low);
         EXPECT_LE(centre, c.high);

@@ -240,6 +240,19 @@ TEST_F(DrawingAreaInput, KeysGoToKeyOnlyWithKeyboardInput) {
     ASSERT_EQ(_ui_krn_do_operation_v(area_, kGetKeyPressed, &key), 0);
 }
 
+// The kernel giving the area the focus (as its dialog's activation does) gives its content view the
+// keyboard focus with the focus-in: the area's FOCUSIN runs.
+TEST_F(DrawingAreaInput, TheFocusSetByTheKernelRunsTheAreasFocusIn) {
+    Make(" (area.KeyboardInput True)");
+    ASSERT_EQ(_ui_krn_set_focus(ui_testing::component(device_, "start")), 0);
+    ui_testing::run_until_idle();
+    Watch("area", {UI_FOCUSIN_ACTION});
+    ASSERT_EQ(_ui_krn_set_focus(area_), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Take(), std::vector<std::string>{"area FOCUSIN"});
+    EXPECT_EQ(_ui_get_focus_component(), area_);
+}
+
 TEST_F(DrawingAreaInput, CursorPositionIsUnsetUntilTheFirstInput) {
     Make();
     int32_t point[2] = {7, 7};

@@ -13,6 +13,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/menus.h"
 #include "ui/native/base/window_services.h"
@@ -1041,6 +1042,36 @@ TEST_F(TreeInput, FocusComingAndGoingRunsTheFocusActions) {
     ui_testing::run_until_idle();
     EXPECT_EQ(count(UI_FOCUSOUT_ACTION), 1);
     ui_testing::destroy_device("away");
+}
+
+// The window system activating the Tree's dialog again (as the task switch does, with no press on
+// the Tree) gives the keyboard focus back to the Tree, and its FOCUSIN runs.
+TEST_F(TreeInput, ItsDialogActivatedAgainGivesTheTreeTheFocusBack) {
+    Build("", 2);
+    ASSERT_EQ(ui_testing::create_device(
+                  "back", "(Dialog back (Components (PushButton b)) (Resources (.DialogStyle 1) "
+                          "(.Layout (Grid (Rows 1) (Cols 1) b))))"),
+              0);
+    ASSERT_EQ(ui_modify("back", "back", kX_Pos, 0, kY_Pos, 0, 0), 0);
+    ASSERT_EQ(ui_add_action(dev.c_str(), "t", UI_FOCUSIN_ACTION, LogFocus,
+                            reinterpret_cast<void*>(intptr_t(UI_FOCUSIN_ACTION)), nullptr),
+              0);
+    Click("n1");
+    ui_testing::advance(1000);
+    ui_testing::run_until_idle();
+    const plat::win::Hwnd own = plat::win::GetActiveWindow();
+    ASSERT_TRUE(ui_testing::click(ui_testing::component("back", "b")));
+    ui_testing::advance(1000);
+    ui_testing::run_until_idle();
+    ASSERT_NE(plat::win::GetActiveWindow(), own);
+    seen.clear();
+    plat::win::SetActiveWindow(own);
+    ui_testing::advance(1000);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.action == UI_FOCUSIN_ACTION; }),
+              1);
+    EXPECT_EQ(_ui_get_focus_component(), tree);
+    ui_testing::destroy_device("back");
 }
 
 } // namespace
