@@ -15,6 +15,7 @@
 #include "ui/testing/fixture.h"
 #include "ui/trees/graph.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_draw.h"
 
 #include <QApplication>
 #include <QImage>
@@ -95,7 +96,9 @@ struct OurTree {
 // All rows appended under their parents through the Tree's operations, in one batch update.
 OurTree our_tree() {
     OurTree t;
-    t.tree = bench_tree::make_tree("qtpeer", &t.device);
+    // Laid out and realized, so that it paints the rows in view as the List and Table do.
+    t.tree = bench_tree::make_tree("qtpeer", &t.device,
+                                   " (.Layout (Grid (Rows 1) (Cols 1) t)) (t.Rows " + std::to_string(kVisibleRows) + ")");
     if (t.tree == DB_NULL_HANDLE) {
         return t;
     }
@@ -129,10 +132,9 @@ void our_tree_delete(OurTree& t) {
     _ui_krn_do_operation_v(t.tree, kDeleteItems, 1, root);
 }
 
-void our_tree_draw(uiGraphTop* g) {
-    ++g->area_repaint;
-    g->area_redraw(g, 0, g->y_offset, g->window_width, g->y_offset + g->window_height);
-    --g->area_repaint;
+// The node pane painted, as Qt's side renders its viewport.
+void our_tree_draw(const OurTree& t) {
+    _ui_view_paint_now(tree_window_of(t.tree)->nodes, nullptr, 1);
 }
 
 struct QtTree {
@@ -255,6 +257,10 @@ void ours_tree_scroll_draw(benchmark::State& state, bool scroll) {
     if (t.data == nullptr) {
         return;
     }
+    if (tree_window_of(t.tree) == nullptr || tree_window_of(t.tree)->nodes == nullptr) {
+        state.SkipWithError("the Tree has no pane to paint");
+        return;
+    }
     _ui_tree_expand_node(t.data, t.data->root, 1);
     uiGraphTop* g = t.data->graph;
     _ui_graph_process_v_scroll(g, 5, g->max_y_offset / 2 - g->y_offset);
@@ -264,8 +270,7 @@ void ours_tree_scroll_draw(benchmark::State& state, bool scroll) {
             _ui_graph_process_v_scroll(g, down ? 4 : 3, down ? g->window_height : -g->window_height);
             down = !down;
         }
-        our_tree_draw(g);
-        benchmark::DoNotOptimize(g->node_redraw_count);
+        our_tree_draw(t);
     }
     ui_testing::destroy_device(t.device);
 }
@@ -400,7 +405,7 @@ void our_rows_page(const OurRows& r, bool table, bool down) {
     // Page down and page up in the high word, as the scroll bar's callback passes them.
     const uint32_t code = (down ? 11u : 10u) << 16;
     if (table) {
-        table::ScrollVertical(r.component, code, 1, 0, true);
+        table::table_scroll_vertical(r.component, code, 1, 0, true);
     } else {
         _ui_list_vscroll(r.component, code, 1, 0, true);
     }
@@ -489,7 +494,7 @@ void ours_rows_scroll_draw(benchmark::State& state, bool table, bool scroll) {
     }
     // From the middle.
     if (table) {
-        table::ScrollVertical(r.component, 0, 0, kRows / 2, true);
+        table::table_scroll_vertical(r.component, 0, 0, kRows / 2, true);
     } else {
         _ui_list_vscroll(r.component, 0, 0, kRows / 2, false);
     }

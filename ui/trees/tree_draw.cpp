@@ -507,6 +507,25 @@ int _ui_tree_draw_link_points(uiGraphLink* l, uiGC* gc, const uiGraphPoint* poin
     for (int i = 0; i < count; ++i) {
         pts.push_back({points[i].x, points[i].y});
     }
+    // A link from a row far above or below the view is a long vertical line, and a line costs its
+    // whole length however little of it shows: its ends beyond the view are cut by whole periods
+    // of the pen styles' patterns (24 pixels), so the pixels drawn stay the same.
+    constexpr int kPeriod = 24;
+    const int low = -kPeriod, high = g->window_height + g->header_height + kPeriod;
+    const auto trim = [&](plat::win::Point& end, const plat::win::Point& other) {
+        if (end.x != other.x) {
+            return;
+        }
+        if (end.y < low && other.y > end.y) {
+            end.y += (std::min(other.y, low) - end.y) / kPeriod * kPeriod;
+        } else if (end.y > high && other.y < end.y) {
+            end.y -= (end.y - std::max(other.y, high)) / kPeriod * kPeriod;
+        }
+    };
+    if (count >= 2) {
+        trim(pts[0], pts[1]);
+        trim(pts[size_t(count) - 1], pts[size_t(count) - 2]);
+    }
     const bool style95 = g->expander_at != nullptr;
     if (style95 && !Real(LineColour(tree))) {
         return 0;
@@ -801,13 +820,23 @@ void tree_repaint_area(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* dam
         }
     } else {
         tree_paint_row_background(&context, &area, into);
-        // Links first, then the rows over them.
+        // Links first, then the rows over them; only what reaches the area (and a row's height
+        // around it, for marks that stand out of their row) is drawn: a long tree paints its few
+        // rows in view, not every row clipped away.
+        const int reach_top = area.y + g->y_offset, reach_bottom = area.y + area.height + g->y_offset;
+        const auto reaches = [&](int top, int bottom, int margin) {
+            return bottom + margin > reach_top && top - margin < reach_bottom;
+        };
         for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
             if ((n->flags & kNodeVisible) == 0 || n->x == -1) {
                 continue;
             }
             if (uiGraphLink* l = _ui_graph_parent_link(n); l != nullptr && (l->parent->flags & kNodeVisible) != 0) {
-                g->link_redraw_fn(g, l, 1);
+                const uiGraphNode* p = l->parent;
+                const int top = std::min(p->y, n->y), bottom = std::max(p->y + p->height, n->y + n->height);
+                if (p->y == -1 || reaches(top, bottom, std::max(p->height, n->height))) {
+                    g->link_redraw_fn(g, l, 1);
+                }
             }
         }
         // While the pointer is over the rows the links of HTML labels are found again in what is
@@ -817,7 +846,8 @@ void tree_repaint_area(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* dam
             _ui_html_clear_hover(g->x_offset, g->y_offset);
         }
         for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
-            if ((n->flags & kNodeVisible) != 0 && (n->flags & kNodeHiddenRow) == 0 && n->x != -1) {
+            if ((n->flags & kNodeVisible) != 0 && (n->flags & kNodeHiddenRow) == 0 && n->x != -1 &&
+                (n->y == -1 || reaches(n->y, n->y + n->height, n->height))) {
                 _ui_tree_draw_node(&context, into, 1, n);
             }
         }
