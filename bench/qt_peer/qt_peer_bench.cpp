@@ -272,6 +272,8 @@ void ours_tree_scroll_draw(benchmark::State& state, bool scroll) {
         }
         our_tree_draw(t);
     }
+    // The pane's height, so that a Tree too small to show rows cannot pass unnoticed.
+    state.counters["pane_height"] = tree_window_of(t.tree)->nodes->height;
     ui_testing::destroy_device(t.device);
 }
 
