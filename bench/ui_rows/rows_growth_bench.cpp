@@ -5,19 +5,9 @@
 //   - inserting, expanding and collapsing the Tree should grow no faster than a std::map doing the same
 //     naming, linking and flag work (`over_ref`, ours' growth over the reference's, at most 1.2).
 // The tree has fan-out 10 under one root; the table has five columns.
-#include "bench/ui_trees/bench_tree.h"
+#include "bench/ui_rows/row_work.h"
 #include "ui/kernel/api/ui_api.h"
-#include "ui/kernel/attr.h"
-#include "ui/kernel/attr_access.h"
-#include "ui/kernel/operations.h"
-#include "ui/lists/detail/list.h"
-#include "ui/lists/detail/table.h"
-#include "ui/lists/list_class.h"
-#include "ui/native/paint.h"
-#include "ui/testing/fixture.h"
 #include "ui/trees/graph.h"
-#include "ui/trees/tree_draw.h"
-#include "ui/trees/tree.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,11 +23,11 @@ namespace {
 
 namespace a = uiattr;
 
+using namespace row_work;
+
 constexpr int kSmall = 10000;
-constexpr int kLarge = 100000;
-constexpr int kVisibleRows = 20;
+constexpr int kLarge = kMostRows;
 constexpr int kPagesARound = 20;
-constexpr int kInsertItemByIndex = 2332;
 
 using Clock = std::chrono::steady_clock;
 
@@ -45,35 +35,6 @@ double seconds(const std::function<void()>& work) {
     const Clock::time_point start = Clock::now();
     work();
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-int parent_of(int i) {
-    return (i - 1) / 10;
-}
-
-const std::vector<std::string>& names() {
-    static const std::vector<std::string> all = [] {
-        std::vector<std::string> n;
-        n.reserve(kLarge);
-        for (int i = 0; i < kLarge; ++i) {
-            n.push_back("row " + std::to_string(i));
-        }
-        return n;
-    }();
-    return all;
-}
-
-bool toolkit_started(benchmark::State& state) {
-    static const bool started = [] {
-        setenv("ULMAR_CLOCK", "virtual", 0);
-        setenv("UITESTING_DIRECTORY", ".", 0);
-        // With the headless display, so that every component paints what it shows.
-        return ui_testing::start();
-    }();
-    if (!started) {
-        state.SkipWithError("the toolkit did not start");
-    }
-    return started;
 }
 
 // The times of one side at both sizes, summed over the rounds.
@@ -106,22 +67,12 @@ struct OurTree {
 
 OurTree tree_dialog() {
     OurTree t;
-    // Laid out in its dialog and realized, so that it shows its rows as the List and Table do.
-    t.tree = bench_tree::make_tree("rowsgrowth", &t.device,
-                                   " (.Layout (Grid (Rows 1) (Cols 1) t)) (t.Rows " + std::to_string(kVisibleRows) + ")");
+    t.tree = shown_tree("rowsgrowth", &t.device);
     return t;
 }
 
-// The first `count` rows appended under their parents through the Tree's operations, in one batch update.
 bool tree_insert(OurTree& t, int count) {
-    const std::vector<std::string>& n = names();
-    _ui_krn_modify(t.tree, a::k_TreeRedraw, 0, 0);
-    bool ok = _ui_krn_do_operation_v(t.tree, kInsertItemByIndex, -1, n[0].c_str(), 0) == 0;
-    for (int i = 1; ok && i < count; ++i) {
-        ok = _ui_krn_do_operation_v(t.tree, kInsertItemByIndex, 1 << 20, n[size_t(i)].c_str(), a::k_ParentName,
-                                    n[size_t(parent_of(i))].c_str(), 0) == 0;
-    }
-    _ui_krn_modify(t.tree, a::k_TreeRedraw, 1, 0);
+    const bool ok = insert_rows(t.tree, count);
     t.data = ok ? tree_data_of(t.tree) : nullptr;
     return ok;
 }
@@ -282,11 +233,6 @@ void tree_collapse_rounds(benchmark::State& state) {
     tree_expand_collapse_rounds(state, false);
 }
 
-// The node pane painted, as the display would have it paint the rows in view.
-void tree_draw(const OurTree& t) {
-    _ui_view_paint_now(tree_window_of(t.tree)->nodes, nullptr, 1);
-}
-
 // Expanded and from the middle: kPagesARound times a page down or up and the rows in view drawn (or
 // the rows in view drawn alone), at both sizes.
 void tree_scroll_draw_rounds(benchmark::State& state, bool scroll) {
@@ -299,7 +245,7 @@ void tree_scroll_draw_rounds(benchmark::State& state, bool scroll) {
             state.SkipWithError("the Tree was not built");
             return;
         }
-        if (tree_window_of(t.tree) == nullptr || tree_window_of(t.tree)->nodes == nullptr) {
+        if (!has_pane(t.tree)) {
             state.SkipWithError("the Tree has no pane to paint");
             return;
         }
@@ -319,7 +265,7 @@ void tree_scroll_draw_rounds(benchmark::State& state, bool scroll) {
                         const bool down = page % 2 == 0;
                         _ui_graph_process_v_scroll(g, down ? 4 : 3, down ? g->window_height : -g->window_height);
                     }
-                    tree_draw(t);
+                    paint_tree(t.tree);
                 }
             });
             (count == kSmall ? ours.small : ours.large) += s;
@@ -350,16 +296,6 @@ struct OurRows {
     std::string device;
     DBHandle component = DB_NULL_HANDLE;
 };
-
-std::string dialog_text(const std::string& device, bool table) {
-    return table ? "(Dialog " + device +
-                       " (Components (Table t)) (Resources (.Layout (Grid (Rows 1) (Cols 1) t)) (t.VisibleRows " +
-                       std::to_string(kVisibleRows) +
-                       ") (t.Columns 60) (t.ColumnNames \"a\" \"b\" \"c\" \"d\" \"e\") (t.ColumnWidths 8 8 8 8 8)))"
-                 : "(Dialog " + device +
-                       " (Components (List t)) (Resources (.Layout (Grid (Rows 1) (Cols 1) t)) (t.VisibleRows " +
-                       std::to_string(kVisibleRows) + ")))";
-}
 
 // A realized List or Table of `count` rows in a dialog of its own, scrolled to its middle, kept for the
 // program's life; a null component when it cannot be made.
@@ -403,24 +339,6 @@ const OurRows& built_rows(bool table, int count) {
     return r;
 }
 
-void rows_draw(const OurRows& r, bool table) {
-    if (table) {
-        _ui_view_paint_now(table::PartsOf(r.component)->main, nullptr, 1);
-    } else {
-        _ui_view_paint_now(list::PartsOf(r.component)->body, nullptr, 1);
-    }
-}
-
-void rows_page(const OurRows& r, bool table, bool down) {
-    // Page down and page up in the high word, as the scroll bar's callback passes them.
-    const uint32_t code = (down ? 11u : 10u) << 16;
-    if (table) {
-        table::table_scroll_vertical(r.component, code, 1, 0, true);
-    } else {
-        _ui_list_vscroll(r.component, code, 1, 0, true);
-    }
-}
-
 void rows_scroll_draw_rounds(benchmark::State& state, bool table, bool scroll) {
     if (!toolkit_started(state)) {
         return;
@@ -439,9 +357,9 @@ void rows_scroll_draw_rounds(benchmark::State& state, bool table, bool scroll) {
             const double s = seconds([&] {
                 for (int page = 0; page < kPagesARound; ++page) {
                     if (scroll) {
-                        rows_page(r, table, page % 2 == 0);
+                        page_rows(r.component, table, page % 2 == 0);
                     }
-                    rows_draw(r, table);
+                    paint_rows(r.component, table);
                 }
             });
             (count == kSmall ? ours.small : ours.large) += s;
