@@ -3,19 +3,9 @@
 // platform): building the rows, expanding and collapsing the whole tree, scrolling a page and drawing
 // the rows in view, and deleting every row. The tree has fan-out 10 under one root; the table has five
 // columns. Both sides draw into an offscreen picture of about the same size (400 by 600).
-#include "bench/ui_trees/bench_tree.h"
+#include "bench/ui_rows/row_work.h"
 #include "ui/kernel/api/ui_api.h"
-#include "ui/kernel/attr.h"
-#include "ui/kernel/attr_access.h"
-#include "ui/kernel/operations.h"
-#include "ui/lists/detail/list.h"
-#include "ui/lists/detail/table.h"
-#include "ui/lists/list_class.h"
-#include "ui/native/paint.h"
-#include "ui/testing/fixture.h"
 #include "ui/trees/graph.h"
-#include "ui/trees/tree.h"
-#include "ui/trees/tree_draw.h"
 
 #include <QApplication>
 #include <QImage>
@@ -37,42 +27,13 @@ namespace {
 
 namespace a = uiattr;
 
-constexpr int kRows = 100000;
+using namespace row_work;
+
+constexpr int kRows = kMostRows;
 constexpr int kColumns = 5;
-constexpr int kVisibleRows = 20;
 constexpr int kWidth = 400;
 constexpr int kHeight = 600;
-constexpr int kInsertItemByIndex = 2332;
 constexpr int kDeleteItems = 2205;
-
-int parent_of(int i) {
-    return (i - 1) / 10;
-}
-
-const std::vector<std::string>& names() {
-    static const std::vector<std::string> all = [] {
-        std::vector<std::string> n;
-        n.reserve(kRows);
-        for (int i = 0; i < kRows; ++i) {
-            n.push_back("row " + std::to_string(i));
-        }
-        return n;
-    }();
-    return all;
-}
-
-bool toolkit_started(benchmark::State& state) {
-    static const bool started = [] {
-        setenv("ULMAR_CLOCK", "virtual", 0);
-        setenv("UITESTING_DIRECTORY", ".", 0);
-        // With the headless display, so that every component paints what it shows.
-        return ui_testing::start();
-    }();
-    if (!started) {
-        state.SkipWithError("the toolkit did not start");
-    }
-    return started;
-}
 
 QApplication* qt() {
     static std::unique_ptr<QApplication> app = [] {
@@ -96,21 +57,11 @@ struct OurTree {
 // All rows appended under their parents through the Tree's operations, in one batch update.
 OurTree our_tree() {
     OurTree t;
-    // Shown with a page of rows, as the List and Table are.
-    t.tree = bench_tree::make_tree("qtpeer", &t.device,
-                                   "(.Layout (Grid (Rows 1) (Cols 1) t)) (t.Rows " + std::to_string(kVisibleRows) +
-                                       ") (t.Columns 40)");
+    t.tree = shown_tree("qtpeer", &t.device);
     if (t.tree == DB_NULL_HANDLE) {
         return t;
     }
-    const std::vector<std::string>& n = names();
-    _ui_krn_modify(t.tree, a::k_TreeRedraw, 0, 0);
-    bool ok = _ui_krn_do_operation_v(t.tree, kInsertItemByIndex, -1, n[0].c_str(), 0) == 0;
-    for (size_t i = 1; ok && i < n.size(); ++i) {
-        ok = _ui_krn_do_operation_v(t.tree, kInsertItemByIndex, 1 << 20, n[i].c_str(), a::k_ParentName,
-                                    n[size_t(parent_of(int(i)))].c_str(), 0) == 0;
-    }
-    _ui_krn_modify(t.tree, a::k_TreeRedraw, 1, 0);
+    const bool ok = insert_rows(t.tree, kRows);
     ui_testing::run_until_idle();
     t.data = ok ? tree_data_of(t.tree) : nullptr;
     return t;
@@ -131,14 +82,6 @@ OurTree ready_tree(benchmark::State& state) {
 void our_tree_delete(OurTree& t) {
     const char* root[] = {names()[0].c_str()};
     _ui_krn_do_operation_v(t.tree, kDeleteItems, 1, root);
-}
-
-// The rows pane painted as an expose paints it: the graph's area redraw alone only asks for the rows'
-// repaint and paints no pixel.
-void our_tree_draw(const OurTree& t) {
-    if (TreeWindow* w = tree_window_of(t.tree); w != nullptr && w->nodes != nullptr) {
-        _ui_view_paint_now(w->nodes, nullptr, 1);
-    }
 }
 
 struct QtTree {
@@ -261,6 +204,10 @@ void ours_tree_scroll_draw(benchmark::State& state, bool scroll) {
     if (t.data == nullptr) {
         return;
     }
+    if (!has_pane(t.tree)) {
+        state.SkipWithError("the Tree has no pane to paint");
+        return;
+    }
     _ui_tree_expand_node(t.data, t.data->root, 1);
     uiGraphTop* g = t.data->graph;
     _ui_graph_process_v_scroll(g, 5, g->max_y_offset / 2 - g->y_offset);
@@ -270,9 +217,10 @@ void ours_tree_scroll_draw(benchmark::State& state, bool scroll) {
             _ui_graph_process_v_scroll(g, down ? 4 : 3, down ? g->window_height : -g->window_height);
             down = !down;
         }
-        our_tree_draw(t);
-        benchmark::DoNotOptimize(g->node_redraw_count);
+        paint_tree(t.tree);
     }
+    // The pane's height, so that a Tree too small to show rows cannot pass unnoticed.
+    state.counters["pane_height"] = tree_window_of(t.tree)->nodes->height;
     ui_testing::destroy_device(t.device);
 }
 
@@ -337,16 +285,6 @@ struct OurRows {
     DBHandle component = DB_NULL_HANDLE;
 };
 
-std::string dialog_text(const std::string& device, bool table) {
-    return table ? "(Dialog " + device +
-                       " (Components (Table t)) (Resources (.Layout (Grid (Rows 1) (Cols 1) t)) (t.VisibleRows " +
-                       std::to_string(kVisibleRows) +
-                       ") (t.Columns 60) (t.ColumnNames \"a\" \"b\" \"c\" \"d\" \"e\") (t.ColumnWidths 8 8 8 8 8)))"
-                 : "(Dialog " + device +
-                       " (Components (List t)) (Resources (.Layout (Grid (Rows 1) (Cols 1) t)) (t.VisibleRows " +
-                       std::to_string(kVisibleRows) + ")))";
-}
-
 struct Words {
     std::vector<const char*> names;
     std::vector<std::u16string> labels;
@@ -392,24 +330,6 @@ bool our_rows_fill(const OurRows& r, bool table) {
 void our_rows_clear(const OurRows& r, bool table) {
     ui_modify(r.device.c_str(), "t", table ? a::kRowNames : a::kNames, 0, nullptr, 0);
     ui_testing::run_until_idle();
-}
-
-void our_rows_draw(const OurRows& r, bool table) {
-    if (table) {
-        _ui_view_paint_now(table::PartsOf(r.component)->main, nullptr, 1);
-    } else if (list::Parts* parts = list::PartsOf(r.component)) {
-        _ui_view_paint_now(parts->body, nullptr, 1);
-    }
-}
-
-void our_rows_page(const OurRows& r, bool table, bool down) {
-    // Page down and page up in the high word, as the scroll bar's callback passes them.
-    const uint32_t code = (down ? 11u : 10u) << 16;
-    if (table) {
-        table::table_scroll_vertical(r.component, code, 1, 0, true);
-    } else {
-        _ui_list_vscroll(r.component, code, 1, 0, true);
-    }
 }
 
 struct QtRows {
@@ -502,10 +422,10 @@ void ours_rows_scroll_draw(benchmark::State& state, bool table, bool scroll) {
     bool down = true;
     for (auto _ : state) {
         if (scroll) {
-            our_rows_page(r, table, down);
+            page_rows(r.component, table, down);
             down = !down;
         }
-        our_rows_draw(r, table);
+        paint_rows(r.component, table);
     }
     ui_testing::destroy_device(r.device);
 }

@@ -8,10 +8,9 @@
 
 namespace bench_tree {
 
-// A new dialog named `prefix` and a number, holding one Tree with the given resource lines; its Tree,
-// null when it cannot be made.
-inline DBHandle make_tree(const std::string& prefix, std::string* device,
-                          const std::string& resources = "(.Label \"B\")") {
+// A new dialog named `prefix` and a number, holding one Tree with the `resources` given besides; its
+// Tree, null when it cannot be made.
+inline DBHandle make_tree(const std::string& prefix, std::string* device, const std::string& resources = "") {
     static const bool started = [] {
         // The toolkit's messages stay quiet and its clock virtual, as in the tests.
         setenv("ULMAR_CLOCK", "virtual", 0);
@@ -23,7 +22,7 @@ inline DBHandle make_tree(const std::string& prefix, std::string* device,
     static int made = 0;
     *device = prefix + std::to_string(++made);
     if (!started || ui_testing::create_device(*device, "(Dialog " + *device +
-                                                           " (Components (Tree t)) (Resources " + resources + "))") != 0) {
+                                                           " (Components (Tree t)) (Resources (.Label \"B\")" + resources + "))") != 0) {
         return DB_NULL_HANDLE;
     }
     return ui_testing::component(*device, "t");

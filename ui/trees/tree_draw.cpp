@@ -507,6 +507,25 @@ int _ui_tree_draw_link_points(uiGraphLink* l, uiGC* gc, const uiGraphPoint* poin
     for (int i = 0; i < count; ++i) {
         pts.push_back({points[i].x, points[i].y});
     }
+    // A link from a row far above or below the view is a long vertical line, and a line costs its
+    // whole length however little of it shows: its ends beyond the view are cut by whole periods
+    // of the pen styles' patterns (24 pixels), so the pixels drawn stay the same.
+    constexpr int kPeriod = 24;
+    const int low = -kPeriod, high = g->window_height + g->header_height + kPeriod;
+    const auto trim = [&](plat::win::Point& end, const plat::win::Point& other) {
+        if (end.x != other.x) {
+            return;
+        }
+        if (end.y < low && other.y > end.y) {
+            end.y += (std::min(other.y, low) - end.y) / kPeriod * kPeriod;
+        } else if (end.y > high && other.y < end.y) {
+            end.y -= (end.y - std::max(other.y, high)) / kPeriod * kPeriod;
+        }
+    };
+    if (count >= 2) {
+        trim(pts[0], pts[1]);
+        trim(pts[size_t(count) - 1], pts[size_t(count) - 2]);
+    }
     const bool style95 = g->expander_at != nullptr;
     if (style95 && !Real(LineColour(tree))) {
         return 0;
