@@ -738,7 +738,8 @@ int MoveFocusSlot(DBHandle pane, DBHandle from, int key) {
         if (i == start) {
             return -1;
         }
-        if (_ui_krn_call_move_focus(items[size_t(i)], from, key) == 0) {
+        // Each item is asked to take the focus itself; an item asked with a start refuses.
+        if (_ui_krn_call_move_focus(items[size_t(i)], DB_NULL_HANDLE, key) == 0) {
             return 0;
         }
     }

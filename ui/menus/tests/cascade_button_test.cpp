@@ -1635,4 +1635,19 @@ TEST_F(CascadeButtons, ArrowsOnTheSelectedButtonWalkItsOpenGallery) {
     methods->move_focus = saved;
 }
 
+// The gallery's walk asks each entry to take the focus: Down and Up on the selected button move the
+// keys between its entries, and the gallery stays open.
+TEST_F(CascadeButtons, TheArrowsMoveTheGallerysFocusFromEntryToEntry) {
+    CreatePlain("(PushButton one) (PushButton two)",
+                "(one.Label \"One\") (two.Label \"Two\") (.GalleryEventHandling 1)");
+    ASSERT_NO_FATAL_FAILURE(PostGalleryAndFocusItsFirstEntry());
+    cascade_button::Key(C("c"), 7u << 16);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_view_get_focus(), push_button::ViewOf(C("two")));
+    cascade_button::Key(C("c"), 6u << 16);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_view_get_focus(), push_button::ViewOf(C("one")));
+    EXPECT_TRUE(Managed("sub"));
+}
+
 } // namespace
