@@ -290,6 +290,14 @@ int table_post_callback(DBHandle table, int action, int result) {
     return super.post_callback != nullptr ? super.post_callback(table, action, result) : 0;
 }
 
+int WriteTrailData(DBHandle table, void* data) {
+    return table_write_trail_data(table, data, super.write_trail_data);
+}
+
+int ReadTrailData(DBHandle table, intptr_t action, intptr_t data) {
+    return table_read_trail_data(table, action, data, super.read_trail_data);
+}
+
 // The List's routine: a pending select delay ends with SELECT before another action.
 int ActionNotify(DBHandle table) {
     return list::ActionNotify(table);
@@ -335,6 +343,8 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     methods->action_notify = ActionNotify;
     methods->pre_callback = table_pre_callback;
     methods->post_callback = table_post_callback;
+    methods->write_trail_data = WriteTrailData;
+    methods->read_trail_data = ReadTrailData;
     methods->draw_background = DrawBackground;
     methods->draw_foreground = DrawForeground;
 }

@@ -7,6 +7,7 @@
 #include "ui/kernel/focus.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
+#include "ui/events/trail/readers.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/args.h"
@@ -161,6 +162,61 @@ int TrailPostCallback(DBHandle table, int action, int done) {
                                   reinterpret_cast<void*>(uintptr_t(uint32_t(key))));
     }
     return 0;
+}
+
+// The data of the Table's own actions goes through the shared cell writers; any other action is
+// the superclass's.
+int table_write_trail_data(DBHandle table, void* data, int (*up)(DBHandle, void*)) {
+    const int action = int(intptr_t(data));
+    switch (action) {
+    case UI_ARM_ACTION:
+        return _ui_trail_write_anchor_cell(table, action);
+    case UI_DISARM_ACTION:
+        return _ui_trail_write_focus_cell(table, action);
+    case UI_SELECT_ACTION:
+    case UI_ACTIVATE_ACTION:
+        return _ui_trail_write_selected_names(table, action);
+    case UI_RBUTTON_ARM_ACTION:
+    case UI_TRIGGER_HIGHLIGHT_ACTION:
+        return _ui_trail_write_last_entered_cell(table, action);
+    case UI_DRAG_ACTION:
+        return _ui_trail_write_drag_cell(table, action);
+    case UI_DROP_ACTION:
+    case UI_DRAG_ENTER_ACTION:
+        return _ui_trail_write_drop_cell(table, action);
+    case UI_DRAG_OVER_ACTION:
+    case UI_DRAG_LEAVE_ACTION:
+        return _ui_trail_write_drop_cell_at(table, action);
+    default:
+        return up != nullptr ? up(table, data) : -1;
+    }
+}
+
+int table_read_trail_data(DBHandle table, intptr_t word, intptr_t data, int (*up)(DBHandle, intptr_t, intptr_t)) {
+    const int action = int(word);
+    const auto* text = reinterpret_cast<const char16_t*>(data);
+    switch (action) {
+    case UI_ARM_ACTION:
+        return _ui_trl_get_anchor_cell(table, action, text);
+    case UI_DISARM_ACTION:
+        return _ui_trl_get_focus_cell(table, action, text);
+    case UI_SELECT_ACTION:
+    case UI_ACTIVATE_ACTION:
+        return _ui_trl_get_table_selection(table, action, text);
+    case UI_RBUTTON_ARM_ACTION:
+    case UI_TRIGGER_HIGHLIGHT_ACTION:
+        return _ui_trl_get_last_entered_cell(table, action, text);
+    case UI_DRAG_ACTION:
+        return _ui_trl_get_drag_cell(table, action, text);
+    case UI_DROP_ACTION:
+    case UI_DRAG_ENTER_ACTION:
+        return _ui_trl_get_drop_cell(table, action, text);
+    case UI_DRAG_OVER_ACTION:
+    case UI_DRAG_LEAVE_ACTION:
+        return _ui_trl_get_drop_cell_at(table, action, text);
+    default:
+        return up != nullptr ? up(table, word, data) : 0;
+    }
 }
 
 } // namespace table

@@ -362,7 +362,6 @@ struct uiGraphTop {
     uiGraphNode* current = nullptr;
     uiGraphNode *drag_node = nullptr, *drop_node = nullptr, *last_entered = nullptr, *pointer_node = nullptr;
     void* pointer_column = nullptr;
-    void *drag_column = nullptr, *drop_column = nullptr; // the drag and drop cells' columns
     void* tree_data = nullptr;
     int32_t min_node_width = 20, row_height = 16;
     int32_t extent_width = 0, extent_height = 0;

@@ -381,11 +381,9 @@ int _ui_tree_delete_node(TreeData* data, uiGraphNode* top) {
         }
         if (g->drag_node == n) {
             g->drag_node = nullptr;
-            g->drag_column = nullptr;
         }
         if (g->drop_node == n) {
             g->drop_node = nullptr;
-            g->drop_column = nullptr;
         }
         tree_forget_cell_places(data, n, nullptr);
         const bool was_root = n == data->root;

@@ -1219,12 +1219,10 @@ int LastEnteredOp(DBHandle tree, const Row& row, ui_krn_args* args) {
 }
 
 // The drag and drop cells are kept on the graph, so that DRAG and DROP can be replayed.
-int DragDropCellOp(DBHandle tree, const Row& row, ui_krn_args* args) {
-    const bool drag = row.id == 2221 || row.id == 2223;
-    const bool get = row.id == 2221 || row.id == 2222;
-    TreeData* data = DataOf(tree);
-    if (get) {
-        const char* word = drag ? "GetDragCell" : "GetDropCell";
+int DragDropCellOp(DBHandle, const Row& row, ui_krn_args* args) {
+    // The drag and the drop name their cells in their own actions: these ask and tell nothing.
+    if (row.id == 2221 || row.id == 2222) {
+        const char* word = row.id == 2221 ? "GetDragCell" : "GetDropCell";
         auto** node = static_cast<char**>(args->next_pointer());
         auto** column = static_cast<char**>(args->next_pointer());
         if (node == nullptr) {
@@ -1236,26 +1234,10 @@ int DragDropCellOp(DBHandle tree, const Row& row, ui_krn_args* args) {
             return -1;
         }
         *node = *column = nullptr;
-        if (data != nullptr) {
-            uiGraphNode* n = drag ? data->graph->drag_node : data->graph->drop_node;
-            auto* c = static_cast<TreeColumn*>(drag ? data->graph->drag_column : data->graph->drop_column);
-            *node = n != nullptr ? graph_strdup(n->detail()->name) : nullptr;
-            *column = c != nullptr ? graph_strdup(c->name) : nullptr;
-        }
         return 0;
     }
-    const char* node = Word(args);
-    const char* column = Word(args);
-    if (data == nullptr) {
-        return 0;
-    }
-    uiGraphNode* n = !tree_text_empty(node) ? _ui_graph_find_node(data->graph, node) : nullptr;
-    TreeColumn* c = !tree_text_empty(column) ? _ui_tree_col_find(data, column) : nullptr;
-    if ((!tree_text_empty(node) && n == nullptr) || (!tree_text_empty(column) && c == nullptr)) {
-        return -1;
-    }
-    (drag ? data->graph->drag_node : data->graph->drop_node) = n;
-    (drag ? data->graph->drag_column : data->graph->drop_column) = c;
+    (void)Word(args);
+    (void)Word(args);
     return 0;
 }
 

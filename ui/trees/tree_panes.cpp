@@ -305,13 +305,15 @@ int _ui_tree_layout_sash(TreeData* data, int left, int width) {
     } else {
         high = std::min(high, width - std::max(0, vbar) - left);
     }
+    // A placed sash that would leave the band goes back to its share of the width.
+    auto fits = [&](int at) { return at >= low && at <= high; };
     const int gravity = PanInt(tree, kGravity);
     int position = 0;
     if (gravity == 3 || gravity == 6 || gravity == 9) {
         if (sash == kSashFit) {
             position = width - (g != nullptr ? g->attr_vbar_width : 0) - data->columns_width - left;
             data->sash_percent = std::max(data->sash_percent, span > 0 ? position * 100 / span : 0);
-        } else if (Placed(sash) && (unchanged || sash + (width - previous_right) >= low)) {
+        } else if (Placed(sash) && (unchanged || fits(sash + (width - previous_right)))) {
             position = sash + (width - previous_right);
         } else {
             position = Percent(width, data->sash_percent);
@@ -322,7 +324,7 @@ int _ui_tree_layout_sash(TreeData* data, int left, int width) {
         if (sash == kSashFit) {
             position = (g != nullptr ? g->vbar_width + g->extent_width : 0) + decor;
             data->sash_percent = std::min(data->sash_percent, span > 0 ? position * 100 / span : 0);
-        } else if (Placed(sash)) {
+        } else if (Placed(sash) && (unchanged || fits(sash))) {
             position = sash;
         } else {
             position = Percent(width, data->sash_percent);
@@ -361,7 +363,13 @@ int _ui_tree_layout_attr_window(TreeData* data, int recompute) {
     } else {
         data->h_offset = data->h_max = 0;
     }
+    // The driver follows the width change and any change of the offset, also one that only the
+    // clamping made: the columns would stay drawn at the old offset.
+    const int grown = room - data->h_prev_width;
     data->h_prev_width = room;
+    if (grown != 0) {
+        tree_sysdep()->scroll_attr_window(data, 11, grown);
+    }
     if (data->h_offset != before) {
         tree_sysdep()->scroll_attr_window(data, 11, before - data->h_offset);
     }

@@ -165,7 +165,14 @@ void SetSizes(DBHandle tree, TreeData* data) {
     const int header = _ui_tree_has_header(data) != 0 ? data->header_row_height : 0;
     const int columns = larger(kColumns, kMinColumns) * g->char_width + data->columns_width;
     const int width = std::max(100, columns + vbar + decor_w);
-    const int height = larger(uiattr::kRows, kMinRows) * g->row_height + hbar + header + decor_h;
+    // A graph already showing exactly Rows rows, with no bar under them, keeps its height.
+    int rows_height = larger(uiattr::kRows, kMinRows) * g->row_height;
+    const int rows = _ui_attr_retrieve_int(tree, uiattr::kRows);
+    if (g->row_height > 0 && g->hbar_height == 0 && g->window_height > 0 && g->window_height / g->row_height == rows &&
+        rows >= _ui_attr_retrieve_int(tree, kMinRows)) {
+        rows_height = g->window_height;
+    }
+    const int height = rows_height + hbar + header + decor_h;
     const int min_width = std::max(100, _ui_attr_retrieve_int(tree, kMinColumns) * g->char_width + vbar + decor_w);
     const int min_height = _ui_attr_retrieve_int(tree, kMinRows) * g->row_height + hbar + header + decor_h;
     _ui_krn_set_size(tree, width, height);
@@ -236,7 +243,17 @@ int Resize(DBHandle tree, int x, int y, int width, int height) {
     _ui_attr_modify(tree, k_Y, y, 0);
     _ui_attr_modify(tree, k_Width, width, 0);
     _ui_attr_modify(tree, k_Height, height, 0);
+    uiGraphTop* g = data->graph;
+    const int was_width = g->visible_width, was_height = g->visible_height;
     tree_relayout(tree, 1);
+    _ui_graph_relayout(g);
+    if (g->visible_width != was_width || g->visible_height != was_height) {
+        g->visible_nodes.clear();
+    }
+    // Rows tells how many whole rows the node area now shows.
+    if (g->row_height > 0) {
+        _ui_attr_modify(tree, uiattr::kRows, std::max(0, g->visible_height) / g->row_height, 0);
+    }
     // What changed while unrealized was only queued: it is drawn now, once.
     if (realized && data->unrealize_hold != 0) {
         data->unrealize_hold = 0;

@@ -332,17 +332,6 @@ const ui_trail_class_row kRows[] = {
     {UI_CLASS_LIST, UI_DRAG_ENTER_ACTION, _ui_trl_get_drop_group_item, _ui_trail_write_drop_group_item},
     {UI_CLASS_LIST, UI_DRAG_OVER_ACTION, _ui_trl_get_drop_group_item_at, _ui_trail_write_drop_group_item_at},
     {UI_CLASS_LIST, UI_DRAG_LEAVE_ACTION, _ui_trl_get_drop_group_item_at, _ui_trail_write_drop_group_item_at},
-    {UI_CLASS_TABLE, UI_ARM_ACTION, _ui_trl_get_anchor_cell, _ui_trail_write_anchor_cell},
-    {UI_CLASS_TABLE, UI_DISARM_ACTION, _ui_trl_get_focus_cell, _ui_trail_write_focus_cell},
-    {UI_CLASS_TABLE, UI_SELECT_ACTION, _ui_trl_get_table_selection, _ui_trail_write_selected_names},
-    {UI_CLASS_TABLE, UI_ACTIVATE_ACTION, _ui_trl_get_table_selection, _ui_trail_write_selected_names},
-    {UI_CLASS_TABLE, UI_RBUTTON_ARM_ACTION, _ui_trl_get_last_entered_cell, _ui_trail_write_last_entered_cell},
-    {UI_CLASS_TABLE, UI_TRIGGER_HIGHLIGHT_ACTION, _ui_trl_get_last_entered_cell, _ui_trail_write_last_entered_cell},
-    {UI_CLASS_TABLE, UI_DRAG_ACTION, _ui_trl_get_drag_cell, _ui_trail_write_drag_cell},
-    {UI_CLASS_TABLE, UI_DROP_ACTION, _ui_trl_get_drop_cell, _ui_trail_write_drop_cell},
-    {UI_CLASS_TABLE, UI_DRAG_ENTER_ACTION, _ui_trl_get_drop_cell, _ui_trail_write_drop_cell},
-    {UI_CLASS_TABLE, UI_DRAG_OVER_ACTION, _ui_trl_get_drop_cell_at, _ui_trail_write_drop_cell_at},
-    {UI_CLASS_TABLE, UI_DRAG_LEAVE_ACTION, _ui_trl_get_drop_cell_at, _ui_trail_write_drop_cell_at},
     // Focus and key lines read and write the same for every class, even one with trail-data slots of
     // its own (the DrawingArea's answer only for its pointer and drag actions).
     {kEveryClass, UI_FOCUSIN_ACTION, _ui_trl_get_focus, nullptr},

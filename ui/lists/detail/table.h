@@ -396,6 +396,9 @@ int table_viewable_names(DBHandle table, std::vector<const char*>* out);
 int ReplayAction(DBHandle table, int action, ui_krn_args* args);
 int TrailPreCallback(DBHandle table, int action);
 int TrailPostCallback(DBHandle table, int action, int result);
+// The trail-data slots; `up` is the superclass's slot.
+int table_write_trail_data(DBHandle table, void* data, int (*up)(DBHandle, void*));
+int table_read_trail_data(DBHandle table, intptr_t action, intptr_t data, int (*up)(DBHandle, intptr_t, intptr_t));
 
 // The method slots.
 void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, ui_inst_methods* methods);

@@ -49,7 +49,9 @@ enum : int {
     kItemInquire = 2202,
     kDeleteItems = 2205,
     kGetDragCell = 2221,
+    kGetDropCell = 2222,
     kSetDragCell = 2223,
+    kSetDropCell = 2224,
     kResetSash = 2266,
     kInsertItem = 2331,
     kInsertItemByIndex = 2332,
@@ -1699,20 +1701,32 @@ TEST_F(TreeOpsTest, ReplayedActionsSetWhatTheUserDid) {
     Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kReplay, int(UI_UPDATE_ACTION), "nobody", 1), -1); });
 }
 
-TEST_F(TreeOpsTest, DragCellAnswersWhatWasSet) {
+// The drag and drop cells are not kept here: setting one is accepted and changes nothing, asking
+// answers two NULL names, also during a drag over a node.
+TEST_F(TreeOpsTest, DragAndDropCellsAnswerNoCell) {
     Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")");
     Insert("r");
-    char* node = nullptr;
-    char* column = nullptr;
-    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kGetDragCell, &node, &column), 0);
-    EXPECT_EQ(node, nullptr);
-    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kSetDragCell, "r", "A"), 0);
-    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kGetDragCell, &node, &column), 0);
-    EXPECT_STREQ(node, "r");
-    EXPECT_STREQ(column, "A");
-    std::free(node);
-    std::free(column);
-    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kSetDragCell, "nobody", ""), -1);
+    TreeData* data = tree_data_of(tree_);
+    uiGraphNode* r = _ui_graph_find_node(data->graph, "r");
+    ASSERT_NE(r, nullptr);
+    data->graph->drag_node = data->graph->drop_node = r;
+    for (const int set : {kSetDragCell, kSetDropCell}) {
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, set, "r", "A"), 0);
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, set, "nobody", "none"), 0);
+    }
+    for (const int get : {kGetDragCell, kGetDropCell}) {
+        char* node = graph_strdup("x");
+        char* column = graph_strdup("y");
+        char* was_node = node;
+        char* was_column = column;
+        ASSERT_EQ(_ui_krn_do_operation_v(tree_, get, &node, &column), 0);
+        EXPECT_EQ(node, nullptr) << get;
+        EXPECT_EQ(column, nullptr) << get;
+        std::free(was_node);
+        std::free(was_column);
+    }
+    EXPECT_EQ(data->graph->drop_node, r) << "the drop under way keeps its node";
+    data->graph->drag_node = data->graph->drop_node = nullptr;
 }
 
 // The obsolete display-attribute inquiry copies the cell label into a buffer of `size` units: a

@@ -377,6 +377,7 @@ TEST_F(TreePaint, LabelAndVisibilityOfAShownTree) {
     TreeData* data = tree_data_of(tree);
     ASSERT_NE(data, nullptr);
     Add(data, "root", nullptr, u"Root");
+    _ui_graph_relayout(data->graph); // placed as an inserted item is
     ui_testing::run_until_idle();
     const win::test::Image before = ui_testing::on_screen(tree);
     ASSERT_EQ(ui_modify(device.c_str(), "t", uiattr::kLabel, u"Part", 0), 0);

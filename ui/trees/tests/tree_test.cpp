@@ -537,6 +537,9 @@ TEST_F(TreeTest, SashFollowsGravity) {
     const SashCase cases[] = {
         {5, 400, 600, 200, 300},
         {9, 400, 500, 200, 300},
+        {1, 400, 500, 200, 200}, // the tree pane keeps its width
+        {1, 400, 150, 200, 75},  // unless the sash would leave the band: back to its share
+        {9, 400, 200, 200, 100}, // moved by the change it would leave the band
     };
     for (const SashCase& c : cases) {
         data->sash_percent = 50;
@@ -546,7 +549,7 @@ TEST_F(TreeTest, SashFollowsGravity) {
         EXPECT_EQ(_ui_tree_layout_sash(data, 0, c.first_width), c.first_sash) << c.gravity;
         const int pane = data->pane_width;
         EXPECT_EQ(_ui_tree_layout_sash(data, 0, c.second_width), c.second_sash) << c.gravity;
-        if (c.gravity == 9) {
+        if (c.gravity == 9 && c.second_sash - c.first_sash == c.second_width - c.first_width) {
             EXPECT_EQ(data->pane_width, pane) << "right gravity keeps the attribute window's width";
         }
     }
@@ -878,6 +881,41 @@ TEST_F(TreeTest, ThePanesFillTheTreeInsideItsFrame) {
         ui_testing::destroy_device(device_);
         device_.clear();
     }
+}
+
+// A resize tells in Rows how many whole rows the node area shows, and the nodes listed as shown
+// follow the new height.
+TEST_F(TreeTest, AResizeCountsTheWholeRowsItShows) {
+    TreeData* data = Make(" (t.Rows 5)");
+    ASSERT_NE(data, nullptr);
+    Add(data, "r");
+    for (int i = 0; i < 30; ++i) {
+        Add(data, ("c" + std::to_string(i)).c_str(), "r");
+    }
+    _ui_tree_expand_node(data, data->root, 0);
+    _ui_krn_manage(tree_);
+    uiGraphTop* g = data->graph;
+    ASSERT_EQ(_ui_krn_resize(tree_, 0, 0, 300, 100), 0);
+    ASSERT_GT(g->row_height, 0);
+    uiGraphNode** nodes = nullptr;
+    const int few = _ui_graph_get_visible_nodes(g, &nodes);
+    // The frame, the header and the bar around rows and a half.
+    const int around = 100 - g->visible_height;
+    for (const int rows : {7, 12, 3}) {
+        ASSERT_EQ(_ui_krn_resize(tree_, 0, 0, 300, around + rows * g->row_height + g->row_height / 2), 0);
+        EXPECT_EQ(_ui_attr_retrieve_int(tree_, uiattr::kRows), rows);
+        if (rows == 12) {
+            EXPECT_GT(_ui_graph_get_visible_nodes(g, &nodes), few) << "the taller Tree lists more nodes";
+        }
+    }
+    // Sized again without a bar under its rows, the Tree asks for the height it has (and room for a
+    // bar that may be needed).
+    const int height = 5 * g->row_height + g->row_height / 2 + (around - g->hbar_height);
+    ASSERT_EQ(_ui_krn_resize(tree_, 0, 0, 300, height), 0);
+    ASSERT_EQ(g->hbar_height, 0);
+    ASSERT_EQ(_ui_attr_retrieve_int(tree_, uiattr::kRows), 5);
+    tree_refresh_size(tree_);
+    EXPECT_EQ(_ui_attr_retrieve_int(tree_, k_Height), height + _ui_get_scrollbar_width());
 }
 
 TEST_F(TreeTest, PreferredWidthReservesTheVerticalBar) {
