@@ -34,7 +34,7 @@ int cmd_action_add(int, const char* name, OzmCmdActionFunc, int, OzmCmdAccessFun
 int cmd_icon_set(int, OzmCmdId, const char*, const char*) {
     return 0;
 }
-int cmd_designate(int, OzmCmdId, const char*, const char*, const char*, const char16_t*, const char16_t*) {
+int cmd_designate(int, OzmCmdId, const char*, const char*, const char*, const char16_t*, const char*) {
     return 0;
 }
 
