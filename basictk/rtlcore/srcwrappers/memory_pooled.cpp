@@ -70,7 +70,15 @@ static_assert(sizeof(SlotHeader) == 8);
 // the common free and the allocation after it skip the heap's own bins. A kept block holds 0xFF from
 // its header on, as every freed block does, and is zeroed when it is given out again. The address
 // sanitizer sees only what goes back to the heap, so its builds keep nothing.
+// (GCC names the sanitizer by a macro, clang by a feature.)
 #if defined(__SANITIZE_ADDRESS__)
+#define BTK_POOLED_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BTK_POOLED_ASAN 1
+#endif
+#endif
+#if defined(BTK_POOLED_ASAN)
 constexpr bool kKeepFreed = false;
 #else
 constexpr bool kKeepFreed = true;

@@ -21,6 +21,13 @@ namespace {
 // The address and thread sanitizers' heaps move every resized block, so only glibc's heap can keep an
 // address.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SANITIZER_HEAP 1
+#endif
+#endif
+#if defined(SANITIZER_HEAP)
 constexpr bool kHeapResizesInPlace = false;
 #else
 constexpr bool kHeapResizesInPlace = true;
