@@ -2,6 +2,10 @@
 // unbound name yields a function that returns 0, so callers need no test.
 #pragma once
 
+#ifdef __cplusplus
+#include <type_traits>
+#endif
+
 extern "C" {
 
 typedef int (*ozm_bound_fn)(...);
@@ -26,3 +30,46 @@ struct ozm_bind_storage {
 };
 const ozm_bind_storage* ozm_bind_own_storage() __attribute__((weak));
 }
+
+#ifdef __cplusplus
+namespace ozm_bind_detail {
+template <typename F> struct zero_of;
+template <typename R, typename... A> struct zero_of<R (*)(A...)> {
+    static R call(A...) {
+        if constexpr (!std::is_void_v<R>) {
+            return R{};
+        }
+    }
+};
+template <typename R, typename... A> struct zero_of<R (*)(A..., ...)> {
+    static R call(A..., ...) {
+        if constexpr (!std::is_void_v<R>) {
+            return R{};
+        }
+    }
+};
+} // namespace ozm_bind_detail
+
+// A bound function is stored as `ozm_bound_fn` but must be called through its own type: the caller
+// names that type here. The stub that stands for an unbound name becomes a zero-returning function
+// of the same type, so the call stays well-typed either way.
+template <typename F> F ozm_bound_as(ozm_bound_fn function) {
+    static_assert(std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>>);
+    if (function == nullptr) {
+        return nullptr;
+    }
+    if (function == stub_return_zero_address()) {
+        return &ozm_bind_detail::zero_of<F>::call;
+    }
+    return reinterpret_cast<F>(function);
+}
+
+template <typename F> F ozm_call_as(const char* name) {
+    return ozm_bound_as<F>(ozm_call(name));
+}
+
+// The same, but null for a name that is not bound.
+template <typename F> F ozm_bound_or_null(const char* name) {
+    return ozm_is_bound(name) != 0 ? ozm_call_as<F>(name) : nullptr;
+}
+#endif

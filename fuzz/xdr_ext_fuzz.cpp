@@ -16,7 +16,7 @@ TK_MODULE_VERSION(340000000, "2019292");
 namespace {
 
 int32_t peer_version = 0;
-int answer_peer_version(...) {
+int answer_peer_version() {
     return peer_version;
 }
 

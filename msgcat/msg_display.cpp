@@ -17,12 +17,13 @@ namespace {
 
 msg_display_fn display_function = nullptr;
 // Bound by the UI side under "msg_put_in_trl"; looked up until it is there.
-std::atomic<ozm_bound_fn> trail_writer{nullptr};
+using trail_writer_fn = int (*)(const char16_t* line, int class_letter);
+std::atomic<trail_writer_fn> trail_writer{nullptr};
 
-ozm_bound_fn bound_trail_writer() {
-    ozm_bound_fn writer = trail_writer.load();
+trail_writer_fn bound_trail_writer() {
+    trail_writer_fn writer = trail_writer.load();
     if (writer == nullptr && ozm_is_bound("msg_put_in_trl")) {
-        writer = ozm_call("msg_put_in_trl");
+        writer = ozm_call_as<trail_writer_fn>("msg_put_in_trl");
         trail_writer.store(writer);
     }
     return writer;
@@ -50,7 +51,7 @@ extern "C" void msg_show_task(MainThreadTask* record) {
 extern "C" int msg_show_in_message_area(int class_letter, const char16_t* tmpl, const void*, int32_t id,
                                         va_list args) {
     // Looked up on the first message only, as the hook is bound at start-up.
-    static const ozm_bound_fn stop_action = ozm_is_bound("stop_action") ? ozm_call("stop_action") : nullptr;
+    static const auto stop_action = ozm_bound_or_null<int (*)()>("stop_action");
     if (stop_action != nullptr) {
         stop_action();
     }
@@ -121,7 +122,7 @@ extern "C" int msg_put_in_trl(const char16_t* text, int class_letter, int32_t) {
     } else {
         dbg_order_msg("msg_putwstr", "Function is NULL");
     }
-    if (ozm_bound_fn writer = bound_trail_writer(); writer != nullptr) {
+    if (trail_writer_fn writer = bound_trail_writer(); writer != nullptr) {
         std::u16string line =
             alternative != nullptr ? std::u16string(buffer) + u" [" + alternative + u"]" : buffer;
         writer(line.c_str(), shown_class);

@@ -191,8 +191,7 @@ extern "C" int msg_translate(int32_t id, char16_t** text) {
 extern "C" const char16_t* msg_find_by_key(const char16_t* key, int* class_out, int report) {
     static char16_t result[263];
     // The UI's trail code binds its comment writer before the first lookup.
-    static const ozm_bound_fn trail_comment =
-        ozm_is_bound("trl_comment_ws") ? ozm_call("trl_comment_ws") : nullptr;
+    static const auto trail_comment = ozm_bound_or_null<int (*)(const char16_t* line)>("trl_comment_ws");
     static const State& s = state();
     if (class_out != nullptr) {
         *class_out = -1;

@@ -35,9 +35,9 @@ std::string install_var;
 std::atomic<int32_t> input_mode{0};
 std::atomic<int32_t> model_tag_mode{0};
 
-ozm_bound_fn Bound(const char* name, ozm_bound_fn* cache) {
+template <typename F> F Bound(const char* name, F* cache) {
     if (*cache == nullptr && ozm_is_bound(name)) {
-        *cache = ozm_call(name);
+        *cache = ozm_call_as<F>(name);
     }
     return *cache;
 }
@@ -121,7 +121,7 @@ bool IsStdStreamName(const char16_t* name) {
 } // namespace
 
 int pfainame_get_internal_name_pfa(const char16_t* name, int32_t type, pfa* out_object, char16_t* out_name) {
-    static ozm_bound_fn fn = nullptr;
+    static int (*fn)(pfa* object, pfa* result) = nullptr;
     if (Bound("pfainame_get_internal_name_pfa", &fn) == nullptr || name == nullptr) {
         return 0;
     }
@@ -145,28 +145,32 @@ int pfainame_get_internal_name_pfa(const char16_t* name, int32_t type, pfa* out_
 }
 
 int get_real_name_components_from_iname(void* a, void* b, void* c, void* d, void* e) {
-    static ozm_bound_fn fn = nullptr;
-    return Bound("get_real_name_components_from_iname", &fn) ? fn(a, b, c, d, e) : 0;
+    static int (*fn)(const char16_t* iname, char16_t* location, char16_t* name, char16_t* ext,
+                     char16_t* version) = nullptr;
+    return Bound("get_real_name_components_from_iname", &fn)
+               ? fn(static_cast<const char16_t*>(a), static_cast<char16_t*>(b), static_cast<char16_t*>(c),
+                    static_cast<char16_t*>(d), static_cast<char16_t*>(e))
+               : 0;
 }
 
 int get_real_name_from_iname_w_case(void* a, void* b, void* c, void* d, void* e) {
-    static ozm_bound_fn fn = nullptr;
+    static int (*fn)(void*, void*, void*, void*, void*) = nullptr;
     return Bound("get_real_name_from_iname_w_case", &fn) ? fn(a, b, c, d, e) : 0;
 }
 
 int is_morvel_internal_name(const char16_t* name) {
     // Looked up on every call until something is bound.
-    static ozm_bound_fn fn = nullptr;
+    static int (*fn)(const char16_t* name) = nullptr;
     return Bound("is_morvel_internal_name", &fn) ? fn(name) : 0;
 }
 
 int should_use_morvel_internal_name(const char16_t* name, int flag) {
-    static ozm_bound_fn fn = nullptr;
+    static int (*fn)(const char16_t* name, int flag) = nullptr;
     return Bound("should_use_morvel_internal_name", &fn) ? fn(name, flag) : 0;
 }
 
 int pfainame_get_real_pfa() {
-    static ozm_bound_fn fn = nullptr;
+    static int (*fn)() = nullptr;
     return Bound("pfainame_get_real_pfa", &fn) ? fn() : 1;
 }
 

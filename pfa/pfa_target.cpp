@@ -290,7 +290,7 @@ int32_t ozm_search_setup(ozm_search** holder, const char16_t* const* names, int3
 
 void find_file_fam_name(ozm_family_name_fn* function, bool* bound) {
     static const ozm_family_name_fn looked_up =
-        reinterpret_cast<ozm_family_name_fn>(ozm_call("find_file_fam_name"));
+        ozm_call_as<ozm_family_name_fn>("find_file_fam_name");
     static const bool is_bound = ozm_is_bound("find_file_fam_name") != 0;
     if (function) {
         *function = looked_up;

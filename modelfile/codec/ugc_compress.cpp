@@ -36,18 +36,17 @@ bool reserve(ugc_out_area* out, int64_t more) {
 
 // The bound zlib functions, looked up once.
 struct ZlibHooks {
-    ozm_bound_fn compress = nullptr;
-    ozm_bound_fn finish = nullptr;
-    ozm_bound_fn uncompress = nullptr;
+    int (*compress)(const uint8_t* data, int32_t length, void** state, int32_t chunk, int32_t* produced,
+                    char** output, void* pool) = nullptr;
+    int (*finish)(void** state, int32_t chunk, int32_t* produced, char** output) = nullptr;
+    int (*uncompress)(const uint8_t* data, int32_t length, uint8_t* output, int32_t room, int32_t* produced,
+                      int32_t* consumed, int final, int finishing, void** state, void* pool) = nullptr;
 };
 
-ozm_bound_fn bound(const char* name) {
-    return ozm_is_bound(name) ? ozm_call(name) : nullptr;
-}
-
 const ZlibHooks& zlib_hooks() {
-    static const ZlibHooks hooks{bound("ozm_zlib_compress"), bound("ozm_zlib_compress_finish"),
-                                 bound("ozm_zlib_uncompress")};
+    static const ZlibHooks hooks{ozm_bound_or_null<decltype(ZlibHooks::compress)>("ozm_zlib_compress"),
+                                 ozm_bound_or_null<decltype(ZlibHooks::finish)>("ozm_zlib_compress_finish"),
+                                 ozm_bound_or_null<decltype(ZlibHooks::uncompress)>("ozm_zlib_uncompress")};
     return hooks;
 }
 

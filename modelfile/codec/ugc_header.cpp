@@ -695,7 +695,7 @@ int32_t ugc_repair_dos_line_ends(ugc_file* file) {
         return 0;
     }
     int32_t agreed = 0;
-    if (ozm_call("correctfile_main")(&agreed) != 0 || !agreed) {
+    if (ozm_call_as<int (*)(int32_t* agreed)>("correctfile_main")(&agreed) != 0 || !agreed) {
         return 0;
     }
     char name[1024] = {};
@@ -901,7 +901,7 @@ bool call_post(ugc_file* file, ugc_post_fn post, void* user_text) {
     static const bool unload_bound = ozm_is_bound("unload_pmeta") != 0;
     ugc_metadata metadata{};
     if (unload_bound && user_text != nullptr) {
-        (void)ozm_call("unload_pmeta")(user_text, &metadata.first, &metadata.second); // unfilled stays empty
+        (void)ozm_call_as<int (*)(void*, void**, void**)>("unload_pmeta")(user_text, &metadata.first, &metadata.second); // unfilled stays empty
     }
     if (post == nullptr) {
         return true;

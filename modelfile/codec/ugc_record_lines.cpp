@@ -323,7 +323,8 @@ int ugc_read_user_data(ugc_file* file) {
         ugc_tell(file, &position);
         (void)pfa_set_file_position(file->stream, position); // a failed seek makes the reader fail
         int32_t result = 0;
-        ozm_call("unload_user_data")(&result, file, file->line, UGC_LINE_SIZE - 1);
+        ozm_call_as<int (*)(int32_t*, ugc_file*, const char*, int32_t)>("unload_user_data")(&result, file, file->line,
+                                                                                UGC_LINE_SIZE - 1);
         read = result != 0;
         if (pfa_get_file_position(file->stream, &position) == 0) {
             ugc_buffer_reset(file);

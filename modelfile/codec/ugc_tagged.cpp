@@ -106,15 +106,10 @@ int32_t chapter_key(ugc_file* file, const char16_t* tag, ugc_chapter_coding* cod
     return UGC_CORRUPT_CHAPTER;
 }
 
-// A function bound under that name, looked up once by the caller's static.
-ozm_bound_fn bound_or_none(const char* name) {
-    return ozm_is_bound(name) ? ozm_call(name) : nullptr;
-}
-
 // Before a chapter is opened for reading: the power-message check, and for the
 // strongbox chapter of a corrupt file the corrupt-file hook (11 when it says stop).
 int32_t begin_read_checks(ugc_file* file, const char16_t* tag) {
-    static const ozm_bound_fn power = bound_or_none("gfn_check_for_power_message");
+    static const auto power = ozm_bound_or_null<int (*)()>("gfn_check_for_power_message");
     if (power != nullptr) {
         (void)power();
     }
@@ -988,7 +983,7 @@ int corruptfile_main(ugc_file* file) {
     (void)msg_print_id(kCorruptFileMessage); // a catalogue without the message shows nothing
     int answer = run_mode_is_active(kCorruptGoOnRunMode) || corrupt_continue.load() != 0 ? UGC_CORRUPT_GO_ON
                                                                                          : UGC_CORRUPT_STOP;
-    static const ozm_bound_fn hook = bound_or_none("corruptfile_main");
+    static const auto hook = ozm_bound_or_null<int (*)(int* answer)>("corruptfile_main");
     if (hook != nullptr) {
         (void)hook(&answer);
     }

@@ -43,19 +43,18 @@ ugc_xml_ddt_row registered[] = {
 };
 std::mutex registered_lock;
 
-ozm_bound_fn bound(const char* name) {
-    return ozm_is_bound(name) ? ozm_call(name) : nullptr;
-}
-
 // The bound functions, looked up once per process.
 struct Bound {
-    ozm_bound_fn element_name = bound("xmldoc_get_cur_element_name");
-    ozm_bound_fn arrlen_attr = bound("xmldoc_get_active_arrlen_attr");
-    ozm_bound_fn visit = bound("xmldoc_visit_array_nodes");
-    ozm_bound_fn next_node = bound("xmldoc_move_to_next_node");
-    ozm_bound_fn element_value = bound("xmldoc_get_cur_element_value");
-    ozm_bound_fn reset_attr = bound("xmldoc_reset_act_attr_idx");
-    ozm_bound_fn pop_node = bound("xmldoc_pop_active_node");
+    using text_fn = int (*)(void* document, const char** text);
+    using node_fn = int (*)(void* document);
+    text_fn element_name = ozm_bound_or_null<text_fn>("xmldoc_get_cur_element_name");
+    text_fn arrlen_attr = ozm_bound_or_null<text_fn>("xmldoc_get_active_arrlen_attr");
+    int (*visit)(void* document, ugc_xml_store_fn store, ugc_xml_context* context) =
+        ozm_bound_or_null<decltype(visit)>("xmldoc_visit_array_nodes");
+    int (*next_node)(void* document, int32_t first) = ozm_bound_or_null<decltype(next_node)>("xmldoc_move_to_next_node");
+    text_fn element_value = ozm_bound_or_null<text_fn>("xmldoc_get_cur_element_value");
+    node_fn reset_attr = ozm_bound_or_null<node_fn>("xmldoc_reset_act_attr_idx");
+    node_fn pop_node = ozm_bound_or_null<node_fn>("xmldoc_pop_active_node");
 };
 
 const Bound& functions() {
@@ -113,7 +112,7 @@ int32_t xmldoc_visit_array_nodes(void* document, const ugc_dd_entry* array, void
     }
     ugc_xml_context context{file, array, structure, expected};
     const int32_t visited =
-        functions().visit(document, reinterpret_cast<ugc_xml_store_fn>(ugc_xml_store_element), &context);
+        functions().visit(document, ugc_xml_store_element, &context);
     if (visited != expected) {
         (void)ugc_debug_trace(" array element - does not match ", file, ""); // a trace that is off is fine
     }

@@ -109,7 +109,7 @@ const Roots& roots() {
         r.workspace = workspace_root();
         if (ozm_is_bound("GetRootFolder")) {
             char folder[kFolderUnits] = {};
-            if (ozm_call("GetRootFolder")(folder) != 0) {
+            if (ozm_call_as<int (*)(char*)>("GetRootFolder")(folder) != 0) {
                 folder[kFolderUnits - 1] = '\0';
                 r.root_folder = slashed(folder);
             }

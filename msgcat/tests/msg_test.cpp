@@ -37,7 +37,7 @@ int comment_writer(const char16_t* text) {
     return 0;
 }
 
-int stop_action(...) {
+int stop_action() {
     ++stops;
     return 0;
 }
@@ -64,7 +64,7 @@ protected:
         setenv("MSG_DB_TO_TRAIL", "", 1);
         ozm_bind("msg_put_in_trl", reinterpret_cast<ozm_bound_fn>(trail_writer));
         ozm_bind("trl_comment_ws", reinterpret_cast<ozm_bound_fn>(comment_writer));
-        ozm_bind("stop_action", stop_action);
+        ozm_bind("stop_action", reinterpret_cast<ozm_bound_fn>(stop_action));
         msg_init(u"app");
         thr_threading_enable();
     }

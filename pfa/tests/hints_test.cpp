@@ -106,7 +106,7 @@ int32_t FakeContentNames(pfa*, void*, void*) {
 }
 
 // Names go to the standard file system; tests move objects here by hand.
-int32_t FakeClaim(pfa*, void*, void*, void*) {
+int32_t FakeClaim(pfa*, const char16_t*, const char16_t*, int16_t*) {
     return PFA_NOT_FOUND;
 }
 

@@ -435,10 +435,10 @@ int ScrollWindowEx(Hwnd hwnd, int dx, int dy, const Rect* scroll, const Rect* cl
                 copy.resize(static_cast<size_t>(width) * (r.bottom - r.top));
                 for (int y = r.top; y < r.bottom; ++y)
                     std::memcpy(&copy[static_cast<size_t>(y - r.top) * width],
-                                s.row(y - dy + oy) + static_cast<size_t>(r.left - dx + ox) * 4,
+                                s.row(y - dy + oy) + static_cast<ptrdiff_t>(r.left - dx + ox) * 4,
                                 static_cast<size_t>(width) * 4);
                 for (int y = r.top; y < r.bottom; ++y)
-                    std::memcpy(s.row(y + oy) + static_cast<size_t>(r.left + ox) * 4,
+                    std::memcpy(s.row(y + oy) + static_cast<ptrdiff_t>(r.left + ox) * 4,
                                 &copy[static_cast<size_t>(y - r.top) * width],
                                 static_cast<size_t>(width) * 4);
             }

@@ -47,7 +47,7 @@ template <class F> void paint(GdiState& g, DeviceContext& dc, const Region& area
     if (code == R2_COPYPEN && s->bits_per_pixel == 32) { // the common case writes rows straight
         for (const Rect& r : clipped.rects())
             for (int y = r.top; y < r.bottom; ++y) {
-                uint8_t* row = s->row(y) + static_cast<size_t>(r.left) * 4;
+                uint8_t* row = s->row(y) + static_cast<ptrdiff_t>(r.left) * 4;
                 for (int x = r.left; x < r.right; ++x, row += 4) {
                     const uint32_t v = pixel(*s, x, y) & 0x00FFFFFF;
                     std::memcpy(row, &v, 4);

@@ -335,7 +335,7 @@ TEST_F(Files, WrappedFileOpensAndClosesTheRealOne) {
     pfa_free_ozm_file(&bare);
 }
 
-int32_t claim_nothing(pfa*, void*, void*, void*) {
+int32_t claim_nothing(pfa*, const char16_t*, const char16_t*, int16_t*) {
     return PFA_NOT_FOUND;
 }
 

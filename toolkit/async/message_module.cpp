@@ -425,8 +425,8 @@ int init_message_module_2(PeerChannelAddress address, int initialize_flag) {
     int answered = 0;
     const timeval timeout = {300, 0};
     const clnt_stat status =
-        clnt_call(client, MM_PROC_VERSION_CHECK, reinterpret_cast<xdrproc_t>(xdr_int),
-                  reinterpret_cast<char*>(&version), reinterpret_cast<xdrproc_t>(xdr_int),
+        clnt_call(client, MM_PROC_VERSION_CHECK, ozm_xdr_proc<xdr_int>, reinterpret_cast<char*>(&version),
+                  ozm_xdr_proc<xdr_int>,
                   reinterpret_cast<char*>(&answered), timeout);
     ozm_log_printf(kNetLogModule, kNetLogLevel, "init_message_module_2",
                    "ozm_comm_msg version check rpcnum = %d, rpcver = %d", address.program, address.version);

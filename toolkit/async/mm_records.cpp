@@ -30,8 +30,8 @@ mm_reply* call(const char* name, uint32_t procedure, mm_request* request, CLIENT
         return nullptr;
     }
     const clnt_stat status = clnt_call(
-        client, procedure, reinterpret_cast<xdrproc_t>(xdr_mm_request), reinterpret_cast<char*>(request),
-        reinterpret_cast<xdrproc_t>(xdr_mm_reply), reinterpret_cast<char*>(area), kCallTimeout);
+        client, procedure, ozm_xdr_proc<xdr_mm_request>, reinterpret_cast<char*>(request),
+        ozm_xdr_proc<xdr_mm_reply>, reinterpret_cast<char*>(area), kCallTimeout);
     if (status != RPC_SUCCESS) {
         ozm_log_printf(kNetLogModule, kNetLogLevel, name, "%s", clnt_sperror(client, name));
         std::memset(area, 0, sizeof *area);

@@ -10,6 +10,7 @@
 #include "platform/namedmutex/namedmutex.h"
 #include "platform/registry/registry.h"
 #include "toolkit/async/net_log.h"
+#include "toolkit/async/xdr_ext.h"
 
 #include <rpc/rpc.h>
 // After rpc.h, which declares the types it uses.
@@ -125,7 +126,7 @@ bool_t call_portmapper(sockaddr_in* address, rpcproc_t procedure, pmap* mapping,
     }
     timeval total = {60, 0};
     const clnt_stat status =
-        clnt_call(client, procedure, reinterpret_cast<xdrproc_t>(xdr_pmap), reinterpret_cast<char*>(mapping),
+        clnt_call(client, procedure, ozm_xdr_proc<xdr_pmap>, reinterpret_cast<char*>(mapping),
                   reply_coder, static_cast<char*>(reply), total);
     if (error != nullptr) {
         clnt_geterr(client, error);
@@ -154,8 +155,8 @@ bool portmapper_answers() {
         return false;
     }
     timeval total = {2, 0};
-    const clnt_stat status = clnt_call(client, NULLPROC, reinterpret_cast<xdrproc_t>(code_nothing), nullptr,
-                                       reinterpret_cast<xdrproc_t>(code_nothing), nullptr, total);
+    const clnt_stat status = clnt_call(client, NULLPROC, ozm_xdr_proc<code_nothing>, nullptr,
+                                       ozm_xdr_proc<code_nothing>, nullptr, total);
     clnt_destroy(client);
     return status == RPC_SUCCESS;
 }
@@ -342,7 +343,7 @@ int real_pmap_set(uint32_t program, uint32_t version, int protocol, uint32_t por
     ulmar_rpc::get_myaddress(&address);
     pmap mapping = {program, version, static_cast<rpcprot_t>(protocol), port};
     bool_t accepted = 0;
-    if (!call_portmapper(&address, PMAPPROC_SET, &mapping, reinterpret_cast<xdrproc_t>(xdr_bool), &accepted,
+    if (!call_portmapper(&address, PMAPPROC_SET, &mapping, ozm_xdr_proc<xdr_bool>, &accepted,
                          nullptr)) {
         clnt_perror(nullptr, "Cannot register service with portmapper");
         return 0;
@@ -355,7 +356,7 @@ int real_pmap_unset(uint32_t program, uint32_t version) {
     ulmar_rpc::get_myaddress(&address);
     pmap mapping = {program, version, 0, 0};
     bool_t accepted = 0;
-    if (!call_portmapper(&address, PMAPPROC_UNSET, &mapping, reinterpret_cast<xdrproc_t>(xdr_bool), &accepted,
+    if (!call_portmapper(&address, PMAPPROC_UNSET, &mapping, ozm_xdr_proc<xdr_bool>, &accepted,
                          nullptr)) {
         return 0;
     }
@@ -367,7 +368,7 @@ uint32_t real_pmap_getport(sockaddr_in* address, uint32_t program, uint32_t vers
     u_long port = 0;
     rpc_err error = {};
     const bool_t ok = call_portmapper(address, PMAPPROC_GETPORT, &mapping,
-                                      reinterpret_cast<xdrproc_t>(xdr_u_long), &port, &error);
+                                      ozm_xdr_proc<xdr_u_long>, &port, &error);
     address->sin_port = 0;
     rpc_createerr.cf_stat = ok ? (port == 0 ? RPC_PROGNOTREGISTERED : RPC_SUCCESS) : RPC_PMAPFAILURE;
     if (!ok) {

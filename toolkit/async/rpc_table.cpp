@@ -18,6 +18,7 @@
 #include "toolkit/async/session_stack.h"
 #include "toolkit/async/tcp_client.h"
 #include "toolkit/async/transport.h"
+#include "toolkit/async/xdr_ext.h"
 
 #include <cctype>
 #include <chrono>
@@ -860,7 +861,7 @@ extern "C" int rpc_registration_is_stale(int32_t type_index, int32_t program, in
         return 1;
     }
     timeval wait = {5, 0};
-    const auto none = reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void));
+    const xdrproc_t none = ozm_xdr_proc<xdr_void>;
     const clnt_stat status = clnt_call(client, static_cast<rpcproc_t>(type_index * kRpcCodeUnit), none,
                                        nullptr, none, nullptr, wait);
     clnt_destroy(client);

@@ -10,6 +10,7 @@
 #include "toolkit/async/session_manager.h"
 #include "toolkit/async/session_stack.h"
 #include "toolkit/async/tcp_client.h"
+#include "toolkit/async/xdr_ext.h"
 
 #include <cstring>
 #include <string>
@@ -151,8 +152,8 @@ void send_data_sunrpc_VER_2_0(Session_transp_data* record, transp_status* status
     const timeval timeout = {record->header.data_kind == kDataReply ? 30 : seconds, 10};
     const clnt_stat result =
         clnt_call(client, static_cast<rpcproc_t>(record->header.function_number),
-                  reinterpret_cast<xdrproc_t>(xdr_comm17_packet), reinterpret_cast<char*>(&packet),
-                  reinterpret_cast<xdrproc_t>(xdr_comm17_packet), reinterpret_cast<char*>(&packet), timeout);
+                  ozm_xdr_proc<xdr_comm17_packet>, reinterpret_cast<char*>(&packet),
+                  ozm_xdr_proc<xdr_comm17_packet>, reinterpret_cast<char*>(&packet), timeout);
     if (result != RPC_SUCCESS) {
         ozm_log_printf(kNetLogModule, kNetLogLevel, "send_data_sunrpc_VER_2_0", "clnt_call failed: %s",
                        clnt_sperror(client, ""));

@@ -12,18 +12,20 @@
 #include "toolkit/async/session_stack.h"
 #include "toolkit/async/transport.h"
 #include "toolkit/async/xdrsock.h"
+#include "toolkit/async/xdr_ext.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace {
 
-xdrproc_t proc_of(ozm_xdr_coder coder) {
-    return reinterpret_cast<xdrproc_t>(coder);
+// The coders are chosen at run time, so each goes to the RPC library with its object.
+ozm_xdr_coded coded(ozm_xdr_coder coder, void* object) {
+    return {coder, object};
 }
 
 xdrproc_t void_proc() {
-    return reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void));
+    return ozm_xdr_proc<xdr_void>;
 }
 
 // A situation the version-1 workers cannot go on from: the communication layer goes off first.
@@ -104,9 +106,9 @@ void send_data_sunrpc_VER_1(Session_transp_data* record, transp_status* status) 
             status->status = TRANSP_STATUS_RPCERR;
             return;
         }
-        const clnt_stat result =
-            clnt_call(temporary, reply_word, proc_of(comm_v1_reply_coder(interface, function)),
-                      reinterpret_cast<char*>(record->reply_data), void_proc(), nullptr, timeout);
+        ozm_xdr_coded reply_data = coded(comm_v1_reply_coder(interface, function), record->reply_data);
+        const clnt_stat result = clnt_call(temporary, reply_word, ozm_xdr_coded_proc,
+                                           reinterpret_cast<char*>(&reply_data), void_proc(), nullptr, timeout);
         if (result != RPC_SUCCESS) {
             ozm_net_log_at(kNetLogLevel, area, "clnt_call failed sending reply: %s",
                            clnt_sperror(temporary, ""));
@@ -128,10 +130,11 @@ void send_data_sunrpc_VER_1(Session_transp_data* record, transp_status* status) 
     }
     for (;;) {
         ozm_net_log_at(0, area, "Sending request, function %d", function);
-        const clnt_stat result = clnt_call(
-            client, request_word, proc_of(comm_v1_request_coder(interface, function)),
-            reinterpret_cast<char*>(record->request_data), proc_of(comm_v1_reply_coder(interface, function)),
-            reinterpret_cast<char*>(record->reply_data), timeout);
+        ozm_xdr_coded request_data = coded(comm_v1_request_coder(interface, function), record->request_data);
+        ozm_xdr_coded reply_data = coded(comm_v1_reply_coder(interface, function), record->reply_data);
+        const clnt_stat result =
+            clnt_call(client, request_word, ozm_xdr_coded_proc, reinterpret_cast<char*>(&request_data),
+                      ozm_xdr_coded_proc, reinterpret_cast<char*>(&reply_data), timeout);
         if (result != RPC_SUCCESS) {
             ozm_net_log_at(kNetLogLevel, area, "clnt_call failed sending data: %s", clnt_sperror(client, ""));
             status->status = TRANSP_STATUS_RPCERR;
@@ -164,8 +167,8 @@ void send_ack_sunrpc_VER_1(Session_transp_data* record, transp_status* status) {
         sent = svc_sendreply(transport, void_proc(), nullptr);
     } else {
         rpc_reply_record* ack = comm_v1_ack_record(record);
-        sent = svc_sendreply(transport, proc_of(comm_v1_reply_coder(record->header.interface_number, function)),
-                             reinterpret_cast<char*>(&ack));
+        ozm_xdr_coded ack_data = coded(comm_v1_reply_coder(record->header.interface_number, function), &ack);
+        sent = svc_sendreply(transport, ozm_xdr_coded_proc, reinterpret_cast<char*>(&ack_data));
     }
     if (!sent) {
         status->status = TRANSP_STATUS_SVCERR;
@@ -240,11 +243,12 @@ void peer_dispatch_v1_common(svc_req* request, SVCXPRT* transport, int32_t serve
     const bool reply = function == kV1ReplyFunction;
     const int32_t interface = comm_v1_index_to_interface(index, server_role, reply);
     void** cell = reply ? record->reply_data : record->request_data;
-    const xdrproc_t coder =
-        proc_of(reply ? comm_v1_reply_coder(interface, kV1ReplyFunction) : comm_v1_request_coder(interface, function));
-    const auto release = [&] { svc_freeargs(transport, coder, reinterpret_cast<char*>(cell)); };
+    const ozm_xdr_coder coder =
+        reply ? comm_v1_reply_coder(interface, kV1ReplyFunction) : comm_v1_request_coder(interface, function);
+    ozm_xdr_coded cell_data = coded(coder, cell);
+    const auto release = [&] { svc_freeargs(transport, ozm_xdr_coded_proc, reinterpret_cast<char*>(&cell_data)); };
     if (coder == nullptr || cell == nullptr ||
-        !svc_getargs(transport, coder, reinterpret_cast<char*>(cell))) {
+        !svc_getargs(transport, ozm_xdr_coded_proc, reinterpret_cast<char*>(&cell_data))) {
         // Outside input: the caller gets a decode error and the process goes on.
         ozm_net_log_at(kNetLogLevel, area, "svc_getargs failed");
         comm_dispatch_status_set(TRANSP_STATUS_SVCERR);

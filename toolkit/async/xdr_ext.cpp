@@ -51,12 +51,14 @@ bool wire_holds(XDR* xdrs, uint64_t bytes) {
     return xdrs->x_op != XDR_DECODE || !is_memory_stream(xdrs) || bytes <= xdrs->x_handy;
 }
 
-int32_t call_hook(const char* name, ozm_bound_fn* cached) {
+using peer_hook_fn = int32_t (*)();
+
+int32_t call_hook(const char* name, peer_hook_fn* cached) {
     if (*cached == nullptr) {
         if (!ozm_is_bound(name)) {
             return 0;
         }
-        *cached = ozm_call(name);
+        *cached = ozm_call_as<peer_hook_fn>(name);
     }
     return (*cached)();
 }
@@ -335,12 +337,12 @@ int xdr_lossy_get() {
 }
 
 int32_t xdr_ozm_peer_version() {
-    static ozm_bound_fn hook = nullptr;
+    static peer_hook_fn hook = nullptr;
     return call_hook("get_cur_frnpgm_version", &hook);
 }
 
 int xdr_ozm_transcoding() {
-    static ozm_bound_fn hook = nullptr;
+    static peer_hook_fn hook = nullptr;
     return call_hook("get_cur_frnpgm_transcode", &hook) == 1;
 }
 

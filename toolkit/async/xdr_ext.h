@@ -6,6 +6,7 @@
 
 #include <rpc/xdr.h>
 
+#include <cstdarg>
 #include <cstdint>
 
 extern "C" {
@@ -89,4 +90,35 @@ int xdrmem_close(XDR* xdrs, u_int* used);
 // The hooks bound by name ("get_cur_frnpgm_version", "get_cur_frnpgm_transcode"); 0 when unbound.
 int32_t xdr_ozm_peer_version();
 int xdr_ozm_transcoding();
+}
+
+// The RPC library calls a coder through `xdrproc_t`, a type no typed coder has. It is handed
+// `ozm_xdr_proc<coder>`, a function of exactly that type which calls the coder through its own.
+template <auto Coder> struct ozm_xdr_proc_of;
+template <typename T, bool_t (*Coder)(XDR*, T*)> struct ozm_xdr_proc_of<Coder> {
+    static bool_t call(XDR* xdrs, ...) {
+        va_list rest;
+        va_start(rest, xdrs);
+        void* object = va_arg(rest, void*);
+        va_end(rest);
+        return Coder(xdrs, static_cast<T*>(object));
+    }
+};
+template <bool_t (*Coder)()> struct ozm_xdr_proc_of<Coder> {
+    static bool_t call(XDR*, ...) { return Coder(); }
+};
+template <auto Coder> inline constexpr xdrproc_t ozm_xdr_proc = &ozm_xdr_proc_of<Coder>::call;
+
+// A coder chosen at run time goes over with its object: `ozm_xdr_coded_proc` is handed as the proc
+// and the record as the object.
+struct ozm_xdr_coded {
+    ozm_xdr_coder coder;
+    void* object;
+};
+inline bool_t ozm_xdr_coded_proc(XDR* xdrs, ...) {
+    va_list rest;
+    va_start(rest, xdrs);
+    auto* coded = static_cast<ozm_xdr_coded*>(va_arg(rest, void*));
+    va_end(rest);
+    return coded->coder(xdrs, coded->object);
 }

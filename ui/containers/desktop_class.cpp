@@ -508,7 +508,7 @@ void WaitUntil(uint64_t deadline) {
 // The hook an embedding application may bind under this name; looked up once.
 constexpr const char* kFlushHookName = "mousexy_flush_windows";
 bool flush_hook_looked_up = false;
-ozm_bound_fn flush_hook = nullptr;
+int (*flush_hook)() = nullptr;
 
 // Paints what waits, so that the pointer moves over what the windows show.
 void FlushRepaints() {
@@ -523,7 +523,7 @@ int mousexy_flush_windows() {
     if (_ui_trail_tutorial_mode() != 0) {
         if (!flush_hook_looked_up) {
             flush_hook_looked_up = true;
-            flush_hook = ozm_is_bound(kFlushHookName) != 0 ? ozm_call(kFlushHookName) : nullptr;
+            flush_hook = ozm_bound_or_null<int (*)()>(kFlushHookName);
         }
         if (flush_hook != nullptr) {
             flush_hook();
@@ -669,7 +669,7 @@ int DeleteComponent(DBHandle desktop, const char* name) {
         // first and refuses a dialog whose event loop runs.
         constexpr const char* kDestroyDevice = "ui_destroy_device";
         if (ozm_is_bound(kDestroyDevice) != 0) {
-            return ozm_call(kDestroyDevice)(name);
+            return ozm_call_as<int (*)(const char*)>(kDestroyDevice)(name);
         }
         _ui_krn_unmanage(dialog);
         return _ui_krn_destroy_sub_tree(dialog) == 0 ? 0 : -1;

@@ -47,8 +47,8 @@ int IntValueOr(DBHandle key, int attribute, int absent) {
 }
 
 // A bound function looked up once; a missing name is remembered as missing.
-ozm_bound_fn BoundOnce(const char* name) {
-    return ozm_is_bound(name) != 0 ? ozm_call(name) : nullptr;
+template <typename F> F BoundOnce(const char* name) {
+    return ozm_bound_or_null<F>(name);
 }
 
 // Hidden in the sense of the image display: Visible held and 0.
@@ -123,7 +123,7 @@ void CollectBelow(DBHandle start, std::vector<std::string>& names) {
 } // namespace
 
 extern "C" void dbg_show_image(DBHandle component) {
-    static const ozm_bound_fn bound = BoundOnce("dbg_show_image");
+    static const auto bound = BoundOnce<int (*)(const char** names, int count)>("dbg_show_image");
     if (bound == nullptr || !LiveKey(component)) {
         return;
     }
@@ -149,7 +149,8 @@ extern "C" void dbg_show_image(DBHandle component) {
 
 extern "C" int _ui_pre_command_func(int command, void* palette, void* context, void* value, intptr_t further,
                                     int priority, DBHandle component, int* flags) {
-    static const ozm_bound_fn bound = BoundOnce("_ui_pre_command_func");
+    static const auto bound =
+        BoundOnce<int (*)(int, void*, void*, void*, intptr_t, int, DBHandle)>("_ui_pre_command_func");
     if (bound != nullptr) {
         return bound(command, palette, context, value, further, priority, component);
     }
@@ -169,7 +170,7 @@ extern "C" int _ui_pre_command_func(int command, void* palette, void* context, v
 }
 
 extern "C" int _ui_post_command_func(int priority, intptr_t further, DBHandle, DBHandle device, int flags) {
-    static const ozm_bound_fn bound = BoundOnce("_ui_post_command_func");
+    static const auto bound = BoundOnce<int (*)(int, intptr_t)>("_ui_post_command_func");
     if (bound != nullptr) {
         return bound(priority, further);
     }
@@ -191,7 +192,7 @@ extern "C" int _ui_post_command_func(int priority, intptr_t further, DBHandle, D
 }
 
 extern "C" int _ui_command_update_revnum_hook(int* result) {
-    static const ozm_bound_fn bound = BoundOnce("_ui_command_update_revnum");
+    static const auto bound = BoundOnce<int (*)()>("_ui_command_update_revnum");
     if (bound == nullptr) {
         return 0;
     }

@@ -78,7 +78,7 @@ int tree_set_array_selected(TreeData* data, const char* const* names, int count,
                 _ui_msg_error(UI_MSG_USER | UI_MSG_API, "Node <%s> not in Tree <%s>", names[i],
                               _ui_msg_component_path(data->component));
                 if (ozm_is_bound("_dui_filter_last_error") != 0) {
-                    ozm_call("_dui_filter_last_error")();
+                    ozm_call_as<int (*)()>("_dui_filter_last_error")();
                 }
             }
             Flush(g);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <gnu/libc-version.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,7 +174,7 @@ TEST(StackTrace, TheQuickWalkFollowsTheFramePointerChain) {
         EXPECT_TRUE(std::regex_search(text, std::regex(R"(taken ([2-9]|[1-5][0-9]|6[0-3]) end 1)"))) << text;
         EXPECT_NE(text.find("frame 0 stack_trace_capture("), std::string::npos) << text;
         EXPECT_TRUE(std::regex_search(text, std::regex(R"(frame 1 [^\n]*named_capture_site\()"))) << text;
-        EXPECT_TRUE(std::regex_search(text, std::regex(R"(by index [^\n]*named_symbol_site\()"))) << text;
+        EXPECT_TRUE(std::regex_search(text, std::regex(R"(by index [^\n]*named_symbol_site(\[abi:[^\]]*\])?\()"))) << text;
     }
 }
 
@@ -199,7 +200,8 @@ TEST(StackTrace, DISABLED_OldDebuggingLibraryChild) {
 
 TEST(StackTrace, ADebuggingLibraryWithoutTheSymbolLookUpIsTooOldOnceAndGivesNoTrace) {
     Dl_info info{};
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&std::printf), &info), 0);
+    // The C library, found by a function no sanitizer intercepts (printf may resolve to the program).
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&gnu_get_libc_version), &info), 0);
     ASSERT_NE(info.dli_fname, nullptr);
     const std::string text =
         child_output("DISABLED_OldDebuggingLibraryChild", {{"DEBUG_HLP_DLL_PATH", info.dli_fname}});

@@ -74,6 +74,26 @@ TEST(Bind, UnboundNamesGiveTheZeroStub) {
     EXPECT_EQ(stub_return_zero(1, "two", 3.0), 0);
 }
 
+int length_plus(const char* text, int add) {
+    return int(std::string(text).size()) + add;
+}
+
+// A typed lookup calls the bound function through its own type; an unbound name gives a function of
+// that type which answers zero (or null), and the null form tells it apart.
+TEST(Bind, TypedLookupsCallTheBoundFunctionOrAnswerZero) {
+    using length_fn = int (*)(const char*, int);
+    ASSERT_EQ(ozm_bind("typed_length_plus", reinterpret_cast<ozm_bound_fn>(length_plus)), 1);
+    EXPECT_EQ(ozm_call_as<length_fn>("TYPED_LENGTH_PLUS"), &length_plus);
+    EXPECT_EQ(ozm_call_as<length_fn>("typed_length_plus")("four", 3), 7);
+    EXPECT_EQ(ozm_bound_or_null<length_fn>("typed_length_plus"), &length_plus);
+
+    EXPECT_EQ(ozm_bound_or_null<length_fn>("typed_never_bound"), nullptr);
+    EXPECT_EQ(ozm_call_as<length_fn>("typed_never_bound")("four", 3), 0);
+    EXPECT_EQ(ozm_call_as<const char* (*)(double)>("typed_never_bound")(1.5), nullptr);
+    ozm_call_as<void (*)(int*)>("typed_never_bound")(nullptr);
+    EXPECT_EQ(ozm_bound_as<length_fn>(nullptr), nullptr);
+}
+
 TEST(Bind, ManyNamesStayFindable) {
     for (int i = 0; i < 1200; ++i) {
         ASSERT_EQ(ozm_bind(("entry_" + std::to_string(i)).c_str(), i % 2 == 0 ? answer_41 : answer_42), 1);

@@ -7,6 +7,7 @@
 #include "platform/win/internal/region.h"
 #include "platform/win/internal/state.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -75,7 +76,8 @@ struct Surface {
     Hdc selected_in = nullptr;
     bool stock = false;
 
-    uint8_t* row(int y) const { return bits + static_cast<size_t>(bottom_up ? height - 1 - y : y) * stride; }
+    // A view of the screen in virtual-screen coordinates may be reached at negative rows and columns.
+    uint8_t* row(int y) const { return bits + static_cast<ptrdiff_t>(bottom_up ? height - 1 - y : y) * stride; }
     // Colour pixels as 0x00RRGGBB-style words with alpha on top (B, G, R, A in memory); monochrome
     // pixels as 0 or 0x00FFFFFF.
     uint32_t get(int x, int y) const;

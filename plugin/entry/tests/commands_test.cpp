@@ -31,10 +31,10 @@ int cmd_action_add(int, const char* name, OzmCmdActionFunc, int, OzmCmdAccessFun
     *command = reinterpret_cast<OzmCmdId>(registered.size());
     return 0;
 }
-int cmd_icon_set(int, OzmCmdId, const char*, const char16_t*) {
+int cmd_icon_set(int, OzmCmdId, const char*, const char*) {
     return 0;
 }
-int cmd_designate(int, OzmCmdId, const char*, const char*, const char*, const char16_t*, const char16_t*) {
+int cmd_designate(int, OzmCmdId, const char*, const char*, const char*, const char16_t*, const char*) {
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "toolkit/async/tests/rpc_server.h"
 #include "toolkit/async/transport.h"
 #include "toolkit/async/wait_hook.h"
+#include "toolkit/async/xdr_ext.h"
 
 #include <gtest/gtest.h>
 
@@ -55,9 +56,8 @@ protected:
 
     static clnt_stat increment(CLIENT* client, uint32_t procedure, int value, int* result, long seconds) {
         const timeval wait = {seconds, 0};
-        return clnt_call(client, procedure, reinterpret_cast<xdrproc_t>(xdr_int),
-                         reinterpret_cast<char*>(&value), reinterpret_cast<xdrproc_t>(xdr_int),
-                         reinterpret_cast<char*>(result), wait);
+        return clnt_call(client, procedure, ozm_xdr_proc<xdr_int>, reinterpret_cast<char*>(&value),
+                         ozm_xdr_proc<xdr_int>, reinterpret_cast<char*>(result), wait);
     }
 
     TestServer server;
@@ -67,7 +67,7 @@ TEST_F(TcpClient, CallsReachTheServerAtItsOwnAddress) {
     CLIENT* client = connect(server.port);
     ASSERT_NE(client, nullptr) << clnt_spcreateerror("connect");
     const timeval wait = {10, 0};
-    const xdrproc_t nothing = reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void));
+    const xdrproc_t nothing = ozm_xdr_proc<xdr_void>;
     EXPECT_EQ(clnt_call(client, kProcNull, nothing, nullptr, nothing, nullptr, wait), RPC_SUCCESS);
     for (int value : {0, 41, -7}) {
         int result = 0;
@@ -200,8 +200,8 @@ TEST_F(TcpClient, SessionPacketThroughClntCall) {
     answer.reply_data = reinterpret_cast<void**>(&reply);
     answer.request_data = reinterpret_cast<void**>(&no_request);
     const timeval wait = {10, 0};
-    ASSERT_EQ(clnt_call(client, kProcEchoPacket, reinterpret_cast<xdrproc_t>(xdr_comm17_packet),
-                        reinterpret_cast<char*>(&sent), reinterpret_cast<xdrproc_t>(xdr_comm17_packet),
+    ASSERT_EQ(clnt_call(client, kProcEchoPacket, ozm_xdr_proc<xdr_comm17_packet>,
+                        reinterpret_cast<char*>(&sent), ozm_xdr_proc<xdr_comm17_packet>,
                         reinterpret_cast<char*>(&answer), wait),
               RPC_SUCCESS);
     EXPECT_EQ(answer.header.data_kind, kDataAckReply);
@@ -216,7 +216,7 @@ TEST_F(TcpClient, SessionPacketThroughClntCall) {
     int32_t version = 0;
     ASSERT_EQ(get_peer_comm_version(peer, &version), 1);
     EXPECT_EQ(version, 2);
-    clnt_freeres(client, reinterpret_cast<xdrproc_t>(xdr_comm17_packet), reinterpret_cast<char*>(&answer));
+    clnt_freeres(client, ozm_xdr_proc<xdr_comm17_packet>, reinterpret_cast<char*>(&answer));
     EXPECT_EQ(reply, nullptr);
     clnt_destroy(client);
     invalidate_peer(peer);

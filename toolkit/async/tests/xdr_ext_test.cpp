@@ -14,7 +14,7 @@ namespace {
 
 // The peer version the bound hook answers; 0 is an old peer.
 int32_t peer_version = 0;
-int answer_peer_version(...) {
+int answer_peer_version() {
     return peer_version;
 }
 [[maybe_unused]] const bool hook_bound =

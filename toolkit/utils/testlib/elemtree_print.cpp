@@ -501,6 +501,15 @@ int OzmUtilDisp(const char* text, int same_line) {
     return status;
 }
 
+namespace {
+
+// The display list calls back through its own untyped form; the arguments are the ones handed at creation.
+int DrawTreeCallback(void* tree, void* path, void* extra, void* record) {
+    return OzmUtilElemtreePPrint(static_cast<OzmElement>(tree), static_cast<OzmElempath>(path), extra, record);
+}
+
+} // namespace
+
 int OzmUtilElemtreeInGrWindow(OzmElement tree, OzmElempath path, void* extra, int* window) {
     constexpr char kCaller[] = "OzmUtilElemtreeInGrWindow";
     auto reported = [&](const char* call, int status) {
@@ -527,7 +536,7 @@ int OzmUtilElemtreeInGrWindow(OzmElement tree, OzmElempath path, void* extra, in
     testlib::ElemtreePrintData record;
     record.mode = testlib::kElemtreeWindow;
     // The draw callback is the printer itself, with the tree, the path, the extra argument and the record.
-    auto* draw = reinterpret_cast<OzmDisplistCallback>(&OzmUtilElemtreePPrint);
+    const OzmDisplistCallback draw = &DrawTreeCallback;
     const int created = reported("OzmDisplist2dCreate",
                                  OzmDisplist2dCreate(kDisplist, matrix, draw, tree, path, extra, &record));
     reported("OzmWindowRefresh", OzmWindowRefresh(opened));

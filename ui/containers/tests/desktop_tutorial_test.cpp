@@ -25,7 +25,7 @@ constexpr int kMoveCursor = 2185;
 int flushes = 0;
 int tutorial_while_moving = -1;
 
-int CountFlush(...) {
+int CountFlush() {
     ++flushes;
     return 0;
 }
@@ -41,7 +41,7 @@ TEST(DesktopTutorial, APointerMoveInTutorialPlaybackCallsTheBoundFlushFirst) {
     // The test class takes Activate lines.
     options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain}};
     ASSERT_TRUE(ui_testing::start(options));
-    ASSERT_EQ(ozm_bind("mousexy_flush_windows", CountFlush), 1);
+    ASSERT_EQ(ozm_bind("mousexy_flush_windows", reinterpret_cast<ozm_bound_fn>(CountFlush)), 1);
     ASSERT_EQ(ui_testing::create_device("shown", "(Dialog shown (Components (Label go)) (Resources))"), 0);
     ui_testing::run_until_idle();
     ASSERT_EQ(_ui_krn_class_add_action(ui_testing::component("shown", "go"), UI_ACTIVATE_ACTION,

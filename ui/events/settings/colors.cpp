@@ -187,7 +187,7 @@ void BuildDegamma() {
         }
         return;
     }
-    const ozm_bound_fn curve = ozm_call("clrMgrGetDegammaRgb");
+    const auto curve = ozm_call_as<int (*)(double* components)>("clrMgrGetDegammaRgb");
     for (int i = 0; i < 256; ++i) {
         double components[3] = {double(i) / 255.0, 0.0, 0.0};
         curve(components);
@@ -200,7 +200,7 @@ void BuildDegamma() {
 // RGB table starts over and the degamma curve is built.
 void _ui_clrmgr_query(void** context, void** palette) {
     if (_ui_sysdep_level() > 0 && ozm_is_bound("clrMgrQueryDriverInfo") != 0) {
-        ozm_call("clrMgrQueryDriverInfo")(context, palette);
+        ozm_call_as<int (*)(void** context, void** palette)>("clrMgrQueryDriverInfo")(context, palette);
     }
     ResetRgbTable();
     BuildDegamma();

@@ -156,7 +156,7 @@ bool FitsInLine(int32_t character) {
 struct MapkeyConcat {
     bool on = true;
     bool looked_up = false;
-    ozm_bound_fn function = nullptr;
+    int (*function)(const char16_t* text, int flag) = nullptr;
 };
 MapkeyConcat mapkey_concat;
 } // namespace
@@ -200,7 +200,7 @@ void _ui_trail_mapkey_concat(std::u16string_view text, int flag) {
     }
     if (!mapkey_concat.looked_up) {
         mapkey_concat.looked_up = true;
-        mapkey_concat.function = ozm_is_bound("mapkey_wconcat") != 0 ? ozm_call("mapkey_wconcat") : nullptr;
+        mapkey_concat.function = ozm_bound_or_null<decltype(MapkeyConcat::function)>("mapkey_wconcat");
     }
     if (mapkey_concat.function != nullptr) {
         const std::u16string copy(text);

@@ -97,8 +97,7 @@ int TreeRowsReadModifier(DBHandle tree, const char16_t** data) {
 
 // The host's alternative node names are printed after each current-node line.
 void TreeRowsPrintAltNames(DBHandle tree) {
-    static const ozm_bound_fn print =
-        ozm_is_bound("mdltree_print_alt_node_names") != 0 ? ozm_call("mdltree_print_alt_node_names") : nullptr;
+    static const auto print = ozm_bound_or_null<int (*)(uint32_t tree)>("mdltree_print_alt_node_names");
     if (print != nullptr) {
         print(uint32_t(tree));
     }

@@ -36,11 +36,11 @@ int CountPress(void*, void*) {
 
 int macro_clears = 0;
 
-int MacroEntered(...) {
+int MacroEntered() {
     return macro_entered;
 }
 
-int ClearMacro(...) {
+int ClearMacro() {
     ++macro_clears;
     return 0;
 }
@@ -53,8 +53,8 @@ protected:
                                 {UI_CLASS_PUSH_BUTTON, TestVariant::button},
                                 {UI_CLASS_MENU_PANE, TestVariant::popup}};
         // Bound before the first key: the key layer looks the macro state up once.
-        ozm_bind("_ui_keyboard_macro_input", MacroEntered);
-        ozm_bind("_ui_keyboard_macro_clear", ClearMacro);
+        ozm_bind("_ui_keyboard_macro_input", reinterpret_cast<ozm_bound_fn>(MacroEntered));
+        ozm_bind("_ui_keyboard_macro_clear", reinterpret_cast<ozm_bound_fn>(ClearMacro));
         ASSERT_TRUE(ui_testing::start(options));
     }
     void SetUp() override {

@@ -598,7 +598,7 @@ pfa* _ui_find_file(const char* list, const char* name, const char* extension, co
     pfa* file = nullptr;
     if (const char16_t* recorded = ui_files_have_versions_helper(wide_name.c_str(), wide_ext.c_str())) {
         ct_wcsncpy(found, recorded, PFA_NAME_SIZE - 1);
-    } else if (ozm_is_bound("get_ui_files_have_versions") && ozm_call("get_ui_files_have_versions")()) {
+    } else if (ozm_is_bound("get_ui_files_have_versions") && ozm_call_as<int (*)()>("get_ui_files_have_versions")()) {
         file = pfa_new_file_from_wname((wide_name + wide_ext).c_str());
         if (file == nullptr || pfa_search_fopen(file, Wide(list).c_str(), mode, 0) != 0) {
             pfa_free_ozm_file(&file);

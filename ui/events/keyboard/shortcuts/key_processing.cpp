@@ -31,21 +31,21 @@ constexpr int kInsertKeyOp = 2173;
 constexpr uint32_t kArrowFirst = 4;
 constexpr uint32_t kArrowLast = 7;
 
-struct MacroHook {
+template <typename F> struct MacroHook {
     bool looked_up = false;
-    ozm_bound_fn function = nullptr;
-    ozm_bound_fn Get(const char* name) {
+    F function = nullptr;
+    F Get(const char* name) {
         if (!looked_up) {
             looked_up = true;
-            function = ozm_is_bound(name) != 0 ? ozm_call(name) : nullptr;
+            function = ozm_bound_or_null<F>(name);
         }
         return function;
     }
 };
 
-MacroHook macro_input;
-MacroHook macro_clear;
-MacroHook macro_process;
+MacroHook<int (*)()> macro_input;
+MacroHook<int (*)()> macro_clear;
+MacroHook<int (*)(uint32_t key)> macro_process;
 bool forwarding = false;
 
 void ShowCues(DBHandle component, bool accelerators) {
@@ -99,17 +99,17 @@ const ui_krn_key_hooks kHooks = {
 } // namespace
 
 int _ui_keyboard_macro_input() {
-    const ozm_bound_fn f = macro_input.Get("_ui_keyboard_macro_input");
+    const auto f = macro_input.Get("_ui_keyboard_macro_input");
     return f != nullptr && f() != 0 ? 1 : 0;
 }
 
 int _ui_keyboard_macro_clear() {
-    const ozm_bound_fn f = macro_clear.Get("_ui_keyboard_macro_clear");
+    const auto f = macro_clear.Get("_ui_keyboard_macro_clear");
     return f != nullptr && f() == 0 ? 0 : 1;
 }
 
 int _ui_keyboard_macro_process(uint32_t key) {
-    const ozm_bound_fn f = macro_process.Get("_ui_keyboard_macro_process");
+    const auto f = macro_process.Get("_ui_keyboard_macro_process");
     return f != nullptr && f(key) != 0 ? 1 : 0;
 }
 

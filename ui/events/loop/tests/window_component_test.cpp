@@ -34,7 +34,7 @@ std::vector<DBHandle> answers;
 int macro_entered = 0;
 std::vector<uint32_t> macro_keys;
 
-int MacroEntered(...) {
+int MacroEntered() {
     return macro_entered;
 }
 
@@ -57,7 +57,7 @@ protected:
         options.test_classes = {{UI_CLASS_TEXT_AREA, TestVariant::text_field},
                                 {UI_CLASS_PUSH_BUTTON, TestVariant::button}};
         // Bound before the first key: the key layer looks the macro functions up once.
-        ozm_bind("_ui_keyboard_macro_input", MacroEntered);
+        ozm_bind("_ui_keyboard_macro_input", reinterpret_cast<ozm_bound_fn>(MacroEntered));
         ozm_bind("_ui_keyboard_macro_process", reinterpret_cast<ozm_bound_fn>(MacroProcess));
         ASSERT_TRUE(ui_testing::start(options));
         ASSERT_EQ(ui_testing::create_device(
