@@ -152,7 +152,9 @@ std::vector<uiTextSpan> SubChain(const uiTextSpan* chain, size_t from, size_t co
 
 RichLine::RichLine(const char16_t* line, size_t n, const uiTextFormat* format, uint32_t flags, DBHandle font,
                    const uiTextSpan* carried, size_t attached_offset)
-    : flags_(flags), font_(font) {
+    // A segment goes through the style part whatever the own-font flag says: the flag only keeps the
+    // caller's font on the plain path, and a segment's font is always the caller's (or its span's).
+    : flags_(flags & ~UI_RICH_OWN_FONT), font_(font) {
     work_ = format != nullptr ? *format : uiTextFormat{0, 0, 0, nullptr, nullptr, 0, 0, 0, 0, -1, 0, nullptr, 0};
     highlight_ = format != nullptr && format->highlight != nullptr ? *format->highlight : uiTextHighlight{};
     work_.highlight = &highlight_;
