@@ -391,9 +391,9 @@ TEST_F(RichTextLayout, SymbolImagesOfAStylePartAreDrawnInItsState) {
     plat::win::ReleaseDC(nullptr, screen_dc);
 }
 
-// A rich text with a style part is drawn by the style in the part's state, also when the caller keeps
-// its own font: that flag picks the font, not whether the style draws.
-TEST_F(RichTextLayout, RichTextOfAStylePartTakesThePartsColourWithTheCallersFont) {
+// A text with a style part is drawn by the style in the part's state, also when the caller keeps its
+// own font: that flag picks the font, not whether the style draws.
+TEST_F(RichTextLayout, TextOfAStylePartTakesThePartsColourWithTheCallersFont) {
     constexpr int kPushButton = 0, kDisabled = 4;
     struct Case {
         const char* what;
@@ -405,6 +405,8 @@ TEST_F(RichTextLayout, RichTextOfAStylePartTakesThePartsColourWithTheCallersFont
         {"no style part: the context's black", -1, UI_RICH_RTF, true},
         {"a disabled part: its grey", kPushButton, UI_RICH_RTF, false},
         {"a disabled part with the caller's own font: its grey", kPushButton, UI_RICH_RTF | UI_RICH_OWN_FONT, false},
+        {"a plain text of a disabled part with the caller's own font: its grey", kPushButton, UI_RICH_OWN_FONT,
+         false},
     };
     ui_text_size own{};
     ASSERT_EQ(_ui_text_extent(u"ab", UI_TEXT_TO_END, 0, font_, &own), 0);
