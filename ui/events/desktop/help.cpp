@@ -117,6 +117,15 @@ Bubble& bubble() {
     return *b;
 }
 
+// The bubble's text is measured and drawn through its style part in its state.
+uiTextFormat BubbleFormat(const Bubble& b) {
+    uiTextFormat format{};
+    format.style = b.style;
+    format.style_part = kBubblePart;
+    format.style_state = b.state;
+    return format;
+}
+
 // A handle attribute reads 0 when unset.
 bool Present(DBHandle handle) {
     return handle != DB_NULL_HANDLE && handle != 0;
@@ -494,7 +503,7 @@ win::Lresult BubbleProc(win::Hwnd window, win::Uint message, win::Wparam wp, win
     const int32_t style_ink = _ui_style_get_fg_color(b.style, kBubblePart, b.state);
     const int32_t ink = style_ink != -1 ? style_ink : kInfoText;
     _ui_gfx_set_foreground(&gc, ink);
-    uiTextFormat format{};
+    uiTextFormat format = BubbleFormat(b);
     if (db_key_is_valid(b.owner) != 0) {
         _ui_comp_get_symbols(b.owner, &format);
     }
@@ -679,7 +688,7 @@ int _ui_help_show_bubble(DBHandle component, int quick) {
     const DBHandle font = _ui_krn_font_by_index(kPopupHelpFont);
     const int columns = _ui_attr_int_or(owner, uiattr::kHelpTextColumns, 0);
     const int wrap_width = columns >= 1 ? std::max(_ui_font_char_width(font), 1) * columns : kNoWrap;
-    uiTextFormat format{};
+    uiTextFormat format = BubbleFormat(b);
     _ui_comp_get_symbols(owner, &format);
     // An HTML text finds its images through the owner's resource search.
     format.search_id = _ui_krn_get_search_id(owner);

@@ -45,13 +45,15 @@ constexpr uint32_t kPrimitiveFlags = UI_TEXT_MNEMONIC | UI_TEXT_MORE | UI_TEXT_R
                                      UI_TEXT_STRAIGHT_QUOTES | UI_TEXT_GLYPHS;
 constexpr int32_t kSpellingColour = 0x010033FF;
 
-bool UsesStyle(const uiTextFormat* format, uint32_t flags) {
-    return format != nullptr && format->style_part != -1 && (flags & UI_RICH_OWN_FONT) == 0;
+// A style part draws the text in its state, with the own-font flag too: that flag is about the font,
+// and the style is handed the caller's font either way.
+bool UsesStyle(const uiTextFormat* format) {
+    return format != nullptr && format->style_part != -1;
 }
 
 ui_text_size MeasureText(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font) {
     ui_text_size size{0, 0};
-    if (UsesStyle(format, flags)) {
+    if (UsesStyle(format)) {
         int32_t out[2] = {0, 0};
         if (primitives->style_text_extent(format->style, format->style_part, font, text, UI_TEXT_TO_END,
                                           flags & kPrimitiveFlags, out) == 0) {
@@ -67,7 +69,7 @@ ui_text_size MeasureText(const char16_t* text, const uiTextFormat* format, uint3
 
 int DrawText(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font, int x, int y,
              ui_text_size size, int alignment, uiGC* gc) {
-    if (UsesStyle(format, flags)) {
+    if (UsesStyle(format)) {
         const uiRect rect{x, y, size.width, size.height};
         const uint32_t align = alignment == 1 ? UI_RICH_RIGHT : alignment == 2 ? UI_RICH_CENTRE : 0;
         return primitives->style_draw_text(gc, format->style, format->style_part, format->style_state, font, text,
@@ -288,7 +290,7 @@ int RichLine::DrawSegment(const uiTextSegment& s, uint32_t flags, int x, int y, 
     int result = 0;
     if (s.kind == UI_SEGMENT_IMAGE) {
         const char* name = ImageName(s);
-        if (name != nullptr && _ui_image_handle_by_name(name) != 0 && UsesStyle(&work_, flags)) {
+        if (name != nullptr && _ui_image_handle_by_name(name) != 0 && UsesStyle(&work_)) {
             // The style draws the image in its state (a disabled one greyed) unless the text has a colour.
             const int image_flags = s.span->fg != -1 || (flags & UI_RICH_COLOUR_SET) != 0 ? kImageKeepColours : 0;
             const uiRect rect{x, y, size.width, size.height};
@@ -383,7 +385,7 @@ int PlainDraw(const uiTextDrawRequest& r) {
                               : r.rect->y + (r.area->height - size.height) / 2;
     }
     int result = 0;
-    if (UsesStyle(r.format, r.flags)) {
+    if (UsesStyle(r.format)) {
         result = DrawText(r.text, r.format, r.flags, r.font, x, y, {r.rect->width, size.height}, r.horizontal, r.gc);
     } else {
         const bool single = ct_wcschr(r.text, u'\n') == nullptr;

@@ -21,6 +21,7 @@
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/fonts.h"
+#include "ui/native/text/layout.h"
 
 #include <gtest/gtest.h>
 
@@ -349,6 +350,46 @@ TEST_F(Help, TheBubbleAsItShows) {
     ui_testing::run_until_idle();
     EXPECT_TRUE(ui_testing::expect_golden(win::test::snapshot_window(view.window), "help_bubble",
                                           "a pale yellow box with a black frame around \"Opens the file\""));
+}
+
+struct StyleText {
+    int style;
+    int part;
+    int state;
+    DBHandle font;
+};
+std::vector<StyleText> style_texts;
+ui_richtext_primitives graphics_primitives{};
+
+int RecordStyleText(uiGC* gc, int style, int part, int state, DBHandle font, const char16_t* text, uint32_t flags,
+                    const uiRect* rect) {
+    style_texts.push_back({style, part, state, font});
+    return graphics_primitives.style_draw_text(gc, style, part, state, font, text, flags, rect);
+}
+
+// The bubble's text is drawn by the owner's style in the bubble's part and state (its colours), in the
+// popup-help font.
+TEST_F(Help, TheBubblesTextIsDrawnByItsStylePartInThePopupHelpFont) {
+    graphics_primitives = *_ui_richtext_set_primitives(nullptr);
+    ui_richtext_primitives recording = graphics_primitives;
+    recording.style_draw_text = RecordStyleText;
+    style_texts.clear();
+    _ui_richtext_set_primitives(&recording);
+    ASSERT_EQ(_ui_help_show_bubble(C("a"), 1), 0);
+    const ui_help_bubble_view view = _ui_help_bubble_view();
+    ASSERT_NE(view.window, nullptr);
+    win::UpdateWindow(view.window);
+    ui_testing::run_until_idle();
+    _ui_richtext_set_primitives(nullptr);
+    ASSERT_FALSE(style_texts.empty()) << "the text goes through the style";
+    constexpr int kBubblePart = 194, kOverlayState = 7;
+    const int state = _ui_sysdep_overlay_plane() != 0 ? kOverlayState : 0;
+    for (const StyleText& t : style_texts) {
+        EXPECT_EQ(t.style, 0);
+        EXPECT_EQ(t.part, kBubblePart);
+        EXPECT_EQ(t.state, state);
+        EXPECT_EQ(t.font, _ui_krn_font_by_index(2));
+    }
 }
 
 // The system's tooltip setting chooses how a bubble comes: at once, fading in over 200 ms or sliding

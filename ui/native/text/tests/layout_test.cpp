@@ -360,6 +360,7 @@ TEST_F(RichTextLayout, SymbolImagesOfAStylePartAreDrawnInItsState) {
         {"no style part: the image as it is", -1, 0, true},
         {"a disabled part: greyed", kPushButton, 0, false},
         {"a disabled part under a text colour: as it is", kPushButton, UI_RICH_COLOUR_SET, true},
+        {"a disabled part with the caller's own font: still greyed", kPushButton, UI_RICH_OWN_FONT, false},
     };
     plat::win::Hdc screen_dc = plat::win::GetDC(nullptr);
     uiGC screen{};
@@ -386,6 +387,53 @@ TEST_F(RichTextLayout, SymbolImagesOfAStylePartAreDrawnInItsState) {
         }
         EXPECT_GT(inked, 0) << "the image is drawn";
         EXPECT_EQ(pure == 200, c.pure_red) << pure << " pure red pixels of " << inked;
+    }
+    plat::win::ReleaseDC(nullptr, screen_dc);
+}
+
+// A text with a style part is drawn by the style in the part's state, also when the caller keeps its
+// own font: that flag picks the font, not whether the style draws.
+TEST_F(RichTextLayout, TextOfAStylePartTakesThePartsColourWithTheCallersFont) {
+    constexpr int kPushButton = 0, kDisabled = 4;
+    struct Case {
+        const char* what;
+        int part;
+        uint32_t flags;
+        bool black;
+    };
+    const Case cases[] = {
+        {"no style part: the context's black", -1, UI_RICH_RTF, true},
+        {"a disabled part: its grey", kPushButton, UI_RICH_RTF, false},
+        {"a disabled part with the caller's own font: its grey", kPushButton, UI_RICH_RTF | UI_RICH_OWN_FONT, false},
+        {"a plain text of a disabled part with the caller's own font: its grey", kPushButton, UI_RICH_OWN_FONT,
+         false},
+    };
+    ui_text_size own{};
+    ASSERT_EQ(_ui_text_extent(u"ab", UI_TEXT_TO_END, 0, font_, &own), 0);
+    plat::win::Hdc screen_dc = plat::win::GetDC(nullptr);
+    uiGC screen{};
+    _ui_gfx_wrap_dc(nullptr, screen_dc, &screen);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uiTextFormat format{0, 0, 0, nullptr, nullptr, 0, 0, 0, 0, -1, 0, nullptr, 0};
+        format.style_part = c.part;
+        format.style_state = kDisabled;
+        uiGC gc{};
+        ASSERT_TRUE(WhiteSurface(&screen, 40, 20, &gc));
+        _ui_gfx_set_foreground(&gc, 0x01000000);
+        uiRect rect{0, 0, 40, 20};
+        ASSERT_EQ(_ui_richtext_draw(u"ab", &format, c.flags, font_, &rect, 0, 3, &gc), 0);
+        EXPECT_EQ(rect.width, own.width) << "measured in the caller's font";
+        const plat::win::test::Image image = plat::win::test::snapshot_bitmap(gc.bitmap);
+        _ui_gfx_destroy_offscreen_gc(&gc);
+        int black = 0, inked = 0;
+        for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+            const uint8_t* p = &image.rgba[i];
+            inked += p[0] == 255 && p[1] == 255 && p[2] == 255 ? 0 : 1;
+            black += p[0] == 0 && p[1] == 0 && p[2] == 0 ? 1 : 0;
+        }
+        EXPECT_GT(inked, 0) << "the text is drawn";
+        EXPECT_EQ(black > 0, c.black) << black << " black pixels of " << inked;
     }
     plat::win::ReleaseDC(nullptr, screen_dc);
 }
