@@ -147,7 +147,7 @@ extern "C" void dbg_show_image(DBHandle component) {
     bound(array.data(), int(array.size()));
 }
 
-extern "C" int _ui_pre_command_func(int command, void* palette, void* context, void* value, intptr_t further,
+extern "C" int _ui_pre_command_func(void* command, void* palette, void* context, void* value, intptr_t further,
                                     int priority, DBHandle component, int* flags) {
     static const ozm_bound_fn bound = BoundOnce("_ui_pre_command_func");
     if (bound != nullptr) {

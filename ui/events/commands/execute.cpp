@@ -514,36 +514,66 @@ _uiCmdComponent* ReplayTarget(uiCmdCommand* command, const uiCmdContext* context
     return link != nullptr ? link : ReplayTargetIn(command, nullptr);
 }
 
-int ExecuteAction(DBHandle component, int action, uiCmdCommand* command) {
-    uiCmdValue value;
-    uicmd_init_value(&value, UI_CMD_VAL_NONE);
-    if (_uicmd_command_get_component_value(command, component, &value) != 0) {
-        uicmd_free_value(&value);
+// A queued command entry: the hover runs the command's hover function, every other action the
+// kernel's command processing, which executes the command back through this layer.
+int ExecuteAction(ui_krn_command_entry* entry) {
+    if (entry->action == kCommandHoverAction) {
+        entry->result = _uicmd_cmd_action_execute(entry->command, entry->palette,
+                                                  static_cast<uiCmdContext*>(entry->context), entry->value,
+                                                  entry->action);
+        return entry->result;
+    }
+    return _ui_krn_process_command(entry);
+}
+
+// Runs the command of a component's link at once, with the value the component shows, as its queued
+// entry would; a command line is written when the trail records commands. The command's answer.
+int RunLinkCommand(DBHandle component, int action, uiCmdCommand* command) {
+    const uiCmdPaletteId palette = ActingPalette(component);
+    ui_krn_command_entry entry{command, palette, _uicmd_palette_get_context(palette), {}, 0, nullptr, component,
+                               action, 0, _ui_trail_command_output_on(component) == 1 ? 1 : 0, 0, -1};
+    uicmd_init_value(&entry.value, UI_CMD_VAL_NONE);
+    if (_uicmd_command_get_component_value(command, component, &entry.value) != 0) {
+        uicmd_free_value(&entry.value);
         return -1;
     }
-    const uiCmdPaletteId palette = ActingPalette(component);
-    uiCmdContext* context = _uicmd_palette_get_context(palette);
-    // The default context goes without saying: a line without one plays in it.
-    const char* written_context = context != _ui_krn_default_context() ? _uicmd_context_name(context) : nullptr;
-    if (_ui_trail_command_output_on(component) == 1 &&
-        _ui_trail_record_command(written_context, command, &value, action, component) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to write command to trail file", "_uicmd_execute_action");
-    }
-    // The command runs as an action of its own: whoever asks what runs meanwhile hears of it, and
-    // a component linked to it meanwhile gets the step the linked ones had.
-    const bool framed = action != kCommandHoverAction;
-    if (framed) {
-        _ui_krn_push_command_record(_ui_krn_get_real_device(component), component, command,
-                                    reinterpret_cast<void*>(uintptr_t(palette)), context, 0);
-        _ui_krn_push_retrieve_frame();
-    }
-    const int result = _uicmd_cmd_action_execute(command, palette, context, value, action);
-    if (framed) {
-        _ui_krn_pop_retrieve_frame();
-        _ui_krn_pop_action_record();
-    }
-    uicmd_free_value(&value);
+    int result = -1;
+    _ui_krn_run_cmd_action(&entry, &result);
     return result;
+}
+
+int Execute(uiCmdCommand* command, uiCmdPaletteId palette, void* context, const uiCmdValue* value) {
+    return _uicmd_cmd_execute(command, palette, static_cast<uiCmdContext*>(context), *value, nullptr);
+}
+
+// The first palette of the context, then of its super contexts, that holds the command and in which
+// the command is available.
+uiCmdPaletteId FindPalette(void* context_word, uiCmdCommand* command) {
+    auto* context = static_cast<uiCmdContext*>(context_word);
+    std::vector<uiCmdContext*> order;
+    std::vector<uiCmdContext*> pending{context};
+    while (!pending.empty()) {
+        uiCmdContext* next = pending.front();
+        pending.erase(pending.begin());
+        if (next == nullptr || std::find(order.begin(), order.end(), next) != order.end()) {
+            continue;
+        }
+        order.push_back(next);
+        pending.insert(pending.end(), next->supers.begin(), next->supers.end());
+    }
+    for (uiCmdContext* each : order) {
+        for (const uiCmdPaletteId palette : each->palettes) {
+            if (_uicmd_palette_find_command(palette, command) == 1 &&
+                _uicmd_cmd_is_accessible(command, palette, context, 1, 1) == ACCESS_AVAILABLE) {
+                return palette;
+            }
+        }
+    }
+    return 0;
+}
+
+DBHandle ContextDevice(const void* context) {
+    return context != nullptr ? _uicmd_context_device(static_cast<const uiCmdContext*>(context)) : DB_NULL_HANDLE;
 }
 
 int Replay(uiCmdCommand* command, void* context, const uiCmdValue* value) {
@@ -655,7 +685,11 @@ constexpr uicmd_hooks kHooks{ExecuteAction,
                              _uicmd_get_update_palette,
                              _uicmd_set_update_palette,
                              _uicmd_end_component_update,
-                             PaletteContext};
+                             PaletteContext,
+                             Execute,
+                             FindPalette,
+                             _uicmd_command_enum_links,
+                             ContextDevice};
 
 } // namespace
 
@@ -1244,7 +1278,7 @@ int _uicmd_command_replay(uiCmdCommand* command, const uiCmdContext* context, co
         bool changed = false;
         WriteValue(command, Target{link->component, nullptr}, *value, &changed);
     }
-    return ExecuteAction(link->component, link->action, command) == -1 ? -1 : 0;
+    return RunLinkCommand(link->component, link->action, command) == -1 ? -1 : 0;
 }
 
 void ui_commands_install() {
