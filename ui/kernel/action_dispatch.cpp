@@ -942,6 +942,21 @@ DBHandle InputDeviceOfContext(void* context) {
     return found;
 }
 
+// A tool of a bar that a FlyOutButton copies shows as the button's item before its command runs.
+void ShowInAutoCopyFlyOut(DBHandle component) {
+    const DBHandle bar = _ui_krn_logical_parent(component);
+    if (!Live(bar) || _ui_krn_get_class_id(bar) != UI_CLASS_TOOL_BAR) {
+        return;
+    }
+    const DBHandle button = _ui_krn_logical_parent(bar);
+    if (!Live(button) || _ui_krn_get_class_id(button) != UI_CLASS_FLYOUT_BUTTON ||
+        _ui_attr_int_or(button, uiattr::kAutoCopy, 0) == 0) {
+        return;
+    }
+    const std::string name = db_key_name(component) != nullptr ? db_key_name(component) : "";
+    _ui_krn_class_modify(bar, uiattr::kItemVisible, name.c_str(), 0);
+}
+
 int LinkedComponent(uiCmdCommand*, _uiCmdComponent* link, void* user) {
     auto* linked = static_cast<std::vector<DBHandle>*>(user);
     if (Live(link->component) && std::find(linked->begin(), linked->end(), link->component) == linked->end()) {
@@ -1068,6 +1083,7 @@ extern "C" int _ui_krn_process_command(ui_krn_command_entry* entry) {
     }
     for (const DBHandle each : linked) {
         if (Live(each)) {
+            ShowInAutoCopyFlyOut(each);
             _ui_krn_pre_action(each, _ui_krn_comp_command_action(each, entry->command));
         }
     }
