@@ -1,5 +1,6 @@
-// Dialog actions on the action queue and the processing of one action. The command a component holds
-// for the action runs after its callbacks, through the command layer's hook. An action with its trail
+// Dialog and command actions on the action queue and the processing of one action or command. A
+// component that holds a command for an action queues the command instead of the action; the command
+// runs through the command layer between the pre- and post-command steps. An action with its trail
 // flag writes its trail line before it runs.
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/availability.h"
@@ -31,6 +32,9 @@
 #include "ui/kernel/operations.h"
 #include "ui/kernel/timers.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -90,6 +94,24 @@ void DiscardDialogAction(int, void* data) {
 int DialogActionType() {
     static const int type =
         aq_register_action_type("UI_DIALOG_ACTION", ProcessDialogActionCb, DiscardDialogAction);
+    return type;
+}
+
+void DiscardCommandAction(int, void* data) {
+    auto* entry = static_cast<ui_krn_command_entry*>(data);
+    if (entry->discard != nullptr) {
+        entry->discard(entry->command, entry->discard_data);
+    }
+    uicmd_free_value(&entry->value);
+    delete entry;
+}
+
+int ProcessCmdActionCb(int type, void* data) {
+    return _ui_krn_process_cmd_action(type, data);
+}
+
+int CommandActionType() {
+    static const int type = aq_register_action_type("UI_CMD_ACTION", ProcessCmdActionCb, DiscardCommandAction);
     return type;
 }
 
@@ -163,18 +185,9 @@ int ProcessDialogAction(DBHandle component, int action, int already_checked, int
                       _ui_msg_component_path(component));
         return -1;
     }
-    // A command the trail records as a command line stands for the component's action line.
-    const uicmd_hooks* commands = _uicmd_get_hooks();
-    const bool command_line = commands != nullptr && commands->execute_action != nullptr &&
-                              _ui_krn_comp_command(component, action) != nullptr &&
-                              _ui_trail_command_output_on(component) == 1;
     if (flush_deferred != 0) {
-        // The menu's kept-back lines come before this one; a command line stands for them too.
-        if (command_line) {
-            _ui_krn_discard_deferred_menu_actions();
-        } else {
-            _ui_krn_output_deferred_menu_actions();
-        }
+        // The menu's kept-back lines come before this one.
+        _ui_krn_output_deferred_menu_actions();
     }
     // A failed question tests neither availability nor blocking.
     if (already_checked == 0 && TakeFocusAnswer(component, action) == 1) {
@@ -195,9 +208,6 @@ int ProcessDialogAction(DBHandle component, int action, int already_checked, int
     }
     // A working device (DialogStyle 6) records nothing of its own actions.
     if (_ui_attr_int_or_kept(device, uiattr::kDialogStyle, -1) == 6 || TrailFlag(component, action) != 1) {
-        return 0;
-    }
-    if (command_line) {
         return 0;
     }
     if (_ui_trail_write_action(component, action) != 0) {
@@ -282,11 +292,6 @@ uiCmdCommand* RunnableCommand(DBHandle component, int action) {
                : nullptr;
 }
 
-void RunCommand(DBHandle component, int action) {
-    if (uiCmdCommand* command = RunnableCommand(component, action)) {
-        _uicmd_get_hooks()->execute_action(component, action, command);
-    }
-}
 
 int ProcessDialogActionCb(int, void* data) {
     const DialogAction entry = *static_cast<DialogAction*>(data);
@@ -303,13 +308,10 @@ int ProcessDialogActionCb(int, void* data) {
     std::vector<ui_action_record> snapshot;
     ui_krn_action_records(entry.component, entry.action, snapshot);
     if (!snapshot.empty()) {
-        const int result = ProcessActPrepost(entry.component, entry.action, entry.call_data, 1, entry.traced,
-                                             entry.write, snapshot);
-        RunCommand(entry.component, entry.action);
-        return result;
+        return ProcessActPrepost(entry.component, entry.action, entry.call_data, 1, entry.traced, entry.write,
+                                 snapshot);
     }
     _ui_krn_pre_action(entry.component, entry.action);
-    RunCommand(entry.component, entry.action);
     _ui_krn_post_action(entry.component, entry.action, 1);
     return 1;
 }
@@ -425,25 +427,119 @@ extern "C" int _ui_trail_execute_action(DBHandle component, int action, void* co
     return _ui_krn_callback_regardless(component, action, context, command, value, 0);
 }
 
-extern "C" int _ui_krn_callback_regardless(DBHandle component, int action, void* context, void* command,
-                                           void* value, int immediate) {
-    _ui_krn_keyboard_macro_rule(component, action);
+namespace {
+
+uiCmdPaletteId StoredPaletteOf(DBHandle component) {
+    return _ui_krn_has_attr(component, uiattr::k_PaletteID) == 1
+               ? uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(component, uiattr::k_PaletteID)))
+               : 0;
+}
+
+void* PaletteContext(uiCmdPaletteId palette) {
+    const uicmd_hooks* hooks = _uicmd_get_hooks();
+    return palette != 0 && hooks != nullptr && hooks->palette_context != nullptr ? hooks->palette_context(palette)
+                                                                                  : nullptr;
+}
+
+// The context a component's commands run in: its palette's, else the one the program's hook names for
+// its device, else its device's palette's.
+void* FindContextFor(DBHandle component) {
+    if (void* context = PaletteContext(StoredPaletteOf(component))) {
+        return context;
+    }
+    const DBHandle device = _ui_krn_get_real_device(component);
+    if (const ui_krn_find_context_fn hook = _ui_krn_find_context_hook()) {
+        const char* name = device != DB_NULL_HANDLE ? db_key_name(device) : nullptr;
+        if (void* context = name != nullptr ? hook(name) : nullptr) {
+            return context;
+        }
+    }
+    return device != DB_NULL_HANDLE ? PaletteContext(StoredPaletteOf(device)) : nullptr;
+}
+
+const char* ContextName(const void* context) {
+    const uicmd_hooks* hooks = _uicmd_get_hooks();
+    return context != nullptr && hooks != nullptr && hooks->context_name != nullptr ? hooks->context_name(context)
+                                                                                    : nullptr;
+}
+
+// The palette the command runs in: the context's palette that offers it; without a context the
+// component's own palette (or its device's), else the default one.
+uiCmdPaletteId FindPalette(void* context, uiCmdCommand* command, DBHandle component) {
+    const uicmd_hooks* hooks = _uicmd_get_hooks();
+    if (context != nullptr) {
+        return hooks != nullptr && hooks->find_palette != nullptr ? hooks->find_palette(context, command) : 0;
+    }
+    uiCmdPaletteId palette = Live(component) ? StoredPaletteOf(component) : 0;
+    if (palette == 0 && Live(component)) {
+        const DBHandle device = _ui_krn_get_device_value(component);
+        palette = device != DB_NULL_HANDLE ? StoredPaletteOf(device) : 0;
+    }
+    return palette != 0 ? palette : _uicmd_default_palette();
+}
+
+int PushCommandEntry(uiCmdCommand* command, void* context, const uiCmdValue* value, DBHandle component, int action,
+                     int write) {
+    const bool real = Live(component) && !_ui_krn_is_virtual(component);
+    if (real) {
+        context = FindContextFor(component);
+        if (context == nullptr && _ui_krn_find_context_hook() != nullptr) {
+            _ui_msg_info(UI_MSG_INTERNAL, "%s - Failed to find context for command '%s' on component '%s'",
+                         "_ui_krn_callback_regardless", command->name, _ui_msg_component_path(component));
+        }
+    }
+    const uiCmdPaletteId palette = FindPalette(context, command, component);
+    if (palette == 0) {
+        const char* name = ContextName(context);
+        _ui_msg_error(UI_MSG_USER | UI_MSG_API, "%s : No palette found for command '%s' in context '%s'",
+                      "Invalid trail file line", command->name, name != nullptr ? name : "<NULL>");
+        return -1;
+    }
+    auto* entry = new ui_krn_command_entry{command, palette, context, {}, 0, nullptr, component, action, 0, write,
+                                           _ui_krn_deferred_menu_actions() > 0 ? 1 : 0, -1};
+    uicmd_init_value(&entry->value, UI_CMD_VAL_NONE);
+    if (value != nullptr) {
+        uicmd_copy_value(&entry->value, value);
+    }
+    aq_enqueue_action(CommandActionType(), entry);
+    return 0;
+}
+
+} // namespace
+
+extern "C" int _ui_krn_callback_regardless(DBHandle component, int action, void* context, void* command_word,
+                                           void* value_word, int immediate) {
     const bool trail_output = _ui_trail_output_on() != 0;
+    _ui_krn_keyboard_macro_rule(component, action);
+    auto* command = static_cast<uiCmdCommand*>(command_word);
     if (component == DB_NULL_HANDLE) {
-        // A command for no component runs in its context through the command layer; without a
-        // command such an action has nothing to run.
-        const uicmd_hooks* hooks = _uicmd_get_hooks();
         if (command == nullptr) {
+            // Without a command an action for no component has nothing to run.
             return 0;
         }
-        return hooks != nullptr && hooks->execute_command != nullptr
-                   ? hooks->execute_command(static_cast<uiCmdCommand*>(command), context,
-                                            static_cast<const uiCmdValue*>(value), action)
-                   : -1;
+        return PushCommandEntry(command, context != nullptr ? context : _ui_krn_default_context(),
+                                static_cast<const uiCmdValue*>(value_word), DB_NULL_HANDLE, action,
+                                trail_output ? 1 : 0);
     }
     if (!_ui_krn_is_virtual(component)) {
         NotifyFocusComponent(component);
-        if (TakesFocus(component, action) && _ui_krn_is_active(component) == 0) {
+        const bool takes_focus = TakesFocus(component, action);
+        if (uiCmdCommand* held = RunnableCommand(component, action)) {
+            uiCmdValue value;
+            uicmd_init_value(&value, UI_CMD_VAL_NONE);
+            int result = 0;
+            if (_uicmd_command_get_component_value(held, component, &value) != 0) {
+                _ui_msg_error(UI_MSG_INTERNAL, "%s - error getting command value for comopnent <%s>",
+                              "_ui_krn_callback_regardless", _ui_msg_component_path(component));
+                result = -1;
+            }
+            if (result == 0) {
+                result = PushCommandEntry(held, nullptr, &value, component, action, trail_output ? 1 : 0);
+            }
+            uicmd_free_value(&value);
+            return result;
+        }
+        if (takes_focus && _ui_krn_is_active(component) == 0) {
             _ui_msg_info(UI_MSG_INTERNAL, "%s - component: ignoring action %d for unavailable component: %s",
                          "_ui_krn_callback_regardless", action, _ui_msg_component_path(component));
             // An ignored action decides the invisible pick mode at the latest.
@@ -451,7 +547,12 @@ extern "C" int _ui_krn_callback_regardless(DBHandle component, int action, void*
             return 0;
         }
     }
-    const int write = trail_output && TrailFlag(component, action) == 1 ? 1 : 0;
+    // A component's own action line is written unless a command line of its stands for it.
+    const bool line_of_its_own = _ui_krn_action_is_set(component, action) == 1 ||
+                                 (!_ui_krn_is_virtual(component) &&
+                                  (_ui_krn_comp_has_command(component, action) == 0 ||
+                                   _ui_trail_command_output_on(component) != 1));
+    const int write = trail_output && TrailFlag(component, action) == 1 && line_of_its_own ? 1 : 0;
     if (immediate == 1) {
         const int written = write == 1 && ProcessDialogAction(component, action, 0, 1) == 0 ? 1 : 0;
         _ui_krn_process_act_prepost(component, action, 0, 0, 0, written);
@@ -471,8 +572,7 @@ extern "C" int _ui_krn_push_action(DBHandle component, int action, int write, in
                       "_ui_krn_push_action", action, _ui_msg_component_path(component));
         return 0;
     }
-    if (write != 0 || set == 1 || _ui_krn_has_popup_ancestor(component) ||
-        RunnableCommand(component, action) != nullptr) {
+    if (write != 0 || set == 1 || _ui_krn_has_popup_ancestor(component)) {
         aq_enqueue_action(DialogActionType(), NewEntry(component, action, write, traced));
         return 0;
     }
@@ -591,7 +691,7 @@ extern "C" int _ui_krn_process_queued_action(void) {
     if (type < 0) {
         return 0;
     }
-    if (type != DialogActionType()) {
+    if (type != DialogActionType() && type != CommandActionType()) {
         aq_process_next();
         _ui_apply_deferred_focus();
         _ui_krn_set_palette_auto_update(1);
@@ -786,10 +886,11 @@ extern "C" int _ui_krn_queued_dialog_action(DBHandle* component, int* action) {
 extern "C" int _ui_krn_queued_action_write_flag(void) {
     int type = -1;
     void* data = nullptr;
-    if (aq_peek_action(&type, &data) == 0 || type != DialogActionType()) {
+    if (aq_peek_action(&type, &data) == 0 || (type != DialogActionType() && type != CommandActionType())) {
         return -1;
     }
-    return static_cast<const DialogAction*>(data)->write;
+    return type == DialogActionType() ? static_cast<const DialogAction*>(data)->write
+                                      : static_cast<const ui_krn_command_entry*>(data)->write;
 }
 
 extern "C" int _ui_krn_count_queued_actions(DBHandle component, int action) {
@@ -802,7 +903,200 @@ extern "C" void _ui_krn_discard_device_actions(DBHandle device) {
     aq_for_each(DiscardVisitor, &device);
 }
 
-extern "C" int _ui_krn_command_is_queued(int, void*) {
-    // No command action is queued before the command layer exists.
-    return 0;
+namespace {
+
+struct CommandQuery {
+    void* command;
+    void* context;
+    int found;
+};
+
+int CommandVisitor(int type, void* data, void* user_data) {
+    auto* query = static_cast<CommandQuery*>(user_data);
+    const auto* entry = static_cast<const ui_krn_command_entry*>(data);
+    if (type != CommandActionType() || entry->action >= UI_COMMAND_HOVER_ACTION || entry->command != query->command ||
+        (query->context != nullptr && entry->context != query->context)) {
+        return 0;
+    }
+    query->found = 1;
+    return 1;
+}
+
+// For a command that no component, palette or context places: the newest managed, mapped device of
+// the context that can take input.
+DBHandle InputDeviceOfContext(void* context) {
+    DBHandle* list = nullptr;
+    const int count = _ui_krn_get_device_list(&list);
+    DBHandle found = DB_NULL_HANDLE;
+    for (int i = count - 1; list != nullptr && i >= 0; --i) {
+        const DBHandle device = list[i];
+        if (Live(device) && _ui_krn_is_managed(device) == 1 && _ui_attr_int_or(device, uiattr::kMapped, 1) != 0 &&
+            _ui_dlg_can_get_user_input(device) == 0 && FindContextFor(device) == context) {
+            found = device;
+            break;
+        }
+    }
+    if (list != nullptr) {
+        freemem(list);
+    }
+    return found;
+}
+
+// A tool of a bar that a FlyOutButton copies shows as the button's item before its command runs.
+void ShowInAutoCopyFlyOut(DBHandle component) {
+    const DBHandle bar = _ui_krn_logical_parent(component);
+    if (!Live(bar) || _ui_krn_get_class_id(bar) != UI_CLASS_TOOL_BAR) {
+        return;
+    }
+    const DBHandle button = _ui_krn_logical_parent(bar);
+    if (!Live(button) || _ui_krn_get_class_id(button) != UI_CLASS_FLYOUT_BUTTON ||
+        _ui_attr_int_or(button, uiattr::kAutoCopy, 0) == 0) {
+        return;
+    }
+    const std::string name = db_key_name(component) != nullptr ? db_key_name(component) : "";
+    _ui_krn_class_modify(bar, uiattr::kItemVisible, name.c_str(), 0);
+}
+
+int LinkedComponent(uiCmdCommand*, _uiCmdComponent* link, void* user) {
+    auto* linked = static_cast<std::vector<DBHandle>*>(user);
+    if (Live(link->component) && std::find(linked->begin(), linked->end(), link->component) == linked->end()) {
+        linked->push_back(link->component);
+    }
+    return 1;
+}
+
+} // namespace
+
+extern "C" int _ui_krn_command_is_queued(void* command, void* context) {
+    CommandQuery query{command, context, 0};
+    aq_for_each(CommandVisitor, &query);
+    return query.found;
+}
+
+extern "C" int _ui_krn_queued_command_action(uiCmdCommand** command, uiCmdPaletteId* palette, void** context) {
+    int type = -1;
+    void* data = nullptr;
+    if (aq_peek_action(&type, &data) == 0 || type != CommandActionType()) {
+        return 0;
+    }
+    const auto* entry = static_cast<const ui_krn_command_entry*>(data);
+    if (entry->action >= UI_COMMAND_HOVER_ACTION) {
+        return 0;
+    }
+    if (command != nullptr) {
+        *command = entry->command;
+    }
+    if (palette != nullptr) {
+        *palette = entry->palette;
+    }
+    if (context != nullptr) {
+        *context = entry->context;
+    }
+    return 1;
+}
+
+namespace {
+
+// Writes the entry's trail line and runs its command; the result stays -1 when it was refused.
+void RunCmdAction(ui_krn_command_entry& entry) {
+    if (entry.write != 0) {
+        if (!Live(entry.component) || _ui_trail_command_output_on(entry.component) == 1) {
+            _ui_krn_discard_deferred_menu_actions();
+            // The default context goes without saying: a line without one plays in it.
+            const char* context = entry.context != _ui_krn_default_context() ? ContextName(entry.context) : nullptr;
+            if (_ui_trail_record_command(context, entry.command, &entry.value, entry.action,
+                                         Live(entry.component) ? entry.component : 0) != 0) {
+                _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to write command to trail file",
+                              "_ui_krn_callback_regardless");
+            }
+        } else if (ProcessDialogAction(entry.component, entry.action, 0, entry.flush_deferred) != 0) {
+            // Refused as unavailable or blocked: the command is ignored with its action.
+            return;
+        }
+    }
+    if (entry.context == nullptr) {
+        entry.context = PaletteContext(entry.palette);
+    }
+    const uicmd_hooks* hooks = _uicmd_get_hooks();
+    if (hooks != nullptr && hooks->execute_action != nullptr) {
+        hooks->execute_action(&entry);
+    }
+}
+
+} // namespace
+
+extern "C" int _ui_krn_process_cmd_action(int, void* data) {
+    ui_krn_command_entry entry = *static_cast<ui_krn_command_entry*>(data);
+    delete static_cast<ui_krn_command_entry*>(data);
+    RunCmdAction(entry);
+    uicmd_free_value(&entry.value);
+    return 1;
+}
+
+extern "C" int _ui_krn_process_command(ui_krn_command_entry* entry) {
+    const int priority = uicmd_cmd_get_priority(entry->command);
+    if (_uicmd_palette_is_valid(entry->palette) != 1) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: Cannot execute command, palette is invalid", "_ui_krn_process_command");
+        return 1;
+    }
+    DBHandle component = Live(entry->component) ? entry->component : DB_NULL_HANDLE;
+    int flags = 0;
+    if (_ui_pre_command_func(entry->command, reinterpret_cast<void*>(uintptr_t(entry->palette)), entry->context,
+                             &entry->value, entry->call_data, priority, component, &flags) == 0) {
+        return 0;
+    }
+    const uicmd_hooks* hooks = _uicmd_get_hooks();
+    DBHandle device = component != DB_NULL_HANDLE ? _ui_krn_get_real_device(component) : DB_NULL_HANDLE;
+    if (!Live(device)) {
+        device = _uicmd_palette_get_device(entry->palette);
+    }
+    if (!Live(device) && hooks != nullptr && hooks->context_device != nullptr) {
+        device = hooks->context_device(entry->context);
+    }
+    if (!Live(device)) {
+        device = InputDeviceOfContext(PaletteContext(entry->palette));
+    }
+    PushRecord(device, component, 0, entry->write);
+    ActionRecord& top = processing.back();
+    top.command = entry->command;
+    top.palette = reinterpret_cast<void*>(uintptr_t(entry->palette));
+    top.context = entry->context;
+    _ui_krn_push_retrieve_frame();
+    if (component != DB_NULL_HANDLE) {
+        _ui_trace_activity(UI_ACTIVITY_ACTION, _ui_msg_component_path(component));
+    }
+    _ui_trace_activity(UI_ACTIVITY_COMMAND, entry->command->name);
+    _ui_krn_call_action_notifiers(0);
+    _ui_krn_global_call_action(UI_UPDATE_ACTION);
+    std::vector<DBHandle> linked;
+    if (hooks != nullptr && hooks->enum_links != nullptr) {
+        hooks->enum_links(entry->command, entry->palette, LinkedComponent, &linked);
+    }
+    for (const DBHandle each : linked) {
+        if (Live(each)) {
+            ShowInAutoCopyFlyOut(each);
+            _ui_krn_pre_action(each, _ui_krn_comp_command_action(each, entry->command));
+        }
+    }
+    if (hooks != nullptr && hooks->execute != nullptr) {
+        entry->result = hooks->execute(entry->command, entry->palette, entry->context, &entry->value);
+    }
+    if (!Live(device)) {
+        device = DB_NULL_HANDLE;
+        component = DB_NULL_HANDLE;
+    }
+    if (!Live(component)) {
+        component = DB_NULL_HANDLE;
+    }
+    _ui_post_command_func(priority, entry->call_data, component, device, flags);
+    for (const DBHandle each : linked) {
+        if (Live(each)) {
+            _ui_krn_post_action(each, _ui_krn_comp_command_action(each, entry->command), 1);
+        }
+    }
+    _ui_krn_pop_retrieve_frame();
+    PopRecord();
+    _ui_end_callback_processing();
+    _ui_apply_deferred_focus();
+    return 1;
 }

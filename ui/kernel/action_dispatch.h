@@ -4,6 +4,7 @@
 // Main thread only.
 #pragma once
 
+#include "ui/kernel/commands.h"
 #include "ui/resources/db/db.h"
 
 #include <cstdint>
@@ -11,12 +12,33 @@
 // What `_ui_krn_action_priority` answers for an action that runs before all others.
 inline constexpr int kUiActionPriorityHigh = 3;
 
+// A command queued for a component's action, or for no component (read from a trail). The entry owns
+// its copy of the value; discard, when set, hears of an entry dropped before it ran.
+struct ui_krn_command_entry {
+    uiCmdCommand* command;
+    uiCmdPaletteId palette;
+    void* context;
+    uiCmdValue value;
+    intptr_t discard_data;
+    void (*discard)(uiCmdCommand* command, intptr_t data);
+    DBHandle component;
+    int32_t action;
+    int32_t call_data;
+    int32_t write;
+    int32_t flush_deferred;
+    // What the command's execution answered (-1 when it was not run or refused).
+    int32_t result;
+};
+
 extern "C" {
 
 // Raises the action for the component (or no component); queued, or run at once when immediate. 0, or
 // -1 on error.
 int _ui_krn_callback(DBHandle component, int action);
 int _ui_krn_callback_with_data(DBHandle component, int action, int immediate);
+// With a command (a uiCmdCommand and its uiCmdValue): for no component, the command runs in the context
+// (none: the default one); a real component runs the command it holds for the action instead, in its
+// own context.
 int _ui_krn_callback_regardless(DBHandle component, int action, void* context, void* command, void* value,
                                 int immediate);
 // 1 when the component's class moves the focus to it for the action (a failure, reported under the
@@ -76,12 +98,21 @@ int _ui_krn_action_record_depth(void);
 
 // 1 and the head dialog action when it is for a live component, else 0.
 int _ui_krn_queued_dialog_action(DBHandle* component, int* action);
-// The head entry's write-to-trail flag, -1 when it is no dialog action.
+// The head entry's write-to-trail flag, -1 when it is no dialog or command action.
 int _ui_krn_queued_action_write_flag(void);
 // Queued dialog actions of the component (none: any) and action (0: any).
 int _ui_krn_count_queued_actions(DBHandle component, int action);
 // Discards the queued dialog actions of the device and of components no longer live.
 void _ui_krn_discard_device_actions(DBHandle device);
 // 1 when a command action for the command (and context, when given) is queued.
-int _ui_krn_command_is_queued(int command, void* context);
+int _ui_krn_command_is_queued(void* command, void* context);
+// 1 and the head command entry's command, palette and context when it is a command action (below the
+// hover action), else 0.
+int _ui_krn_queued_command_action(uiCmdCommand** command, uiCmdPaletteId* palette, void** context);
+// The process function of a queued command entry (which it frees): writes its trail line, then runs
+// the command through the command layer; 1.
+int _ui_krn_process_cmd_action(int type, void* entry);
+// Runs a command between the pre- and post-command steps, with the linked components' class steps
+// around it: 1, or 0 when the pre-command step refused.
+int _ui_krn_process_command(ui_krn_command_entry* entry);
 }

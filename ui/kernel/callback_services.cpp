@@ -147,10 +147,10 @@ extern "C" void dbg_show_image(DBHandle component) {
     bound(array.data(), int(array.size()));
 }
 
-extern "C" int _ui_pre_command_func(int command, void* palette, void* context, void* value, intptr_t further,
+extern "C" int _ui_pre_command_func(void* command, void* palette, void* context, void* value, intptr_t further,
                                     int priority, DBHandle component, int* flags) {
     static const auto bound =
-        BoundOnce<int (*)(int, void*, void*, void*, intptr_t, int, DBHandle)>("_ui_pre_command_func");
+        BoundOnce<int (*)(void*, void*, void*, void*, intptr_t, int, DBHandle)>("_ui_pre_command_func");
     if (bound != nullptr) {
         return bound(command, palette, context, value, further, priority, component);
     }

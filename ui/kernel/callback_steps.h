@@ -22,7 +22,7 @@ int _ui_child_can_be_resized(DBHandle parent, const int* visible, DBHandle child
 // The steps around a command: the bound functions of these names when a program binds them, else the
 // callback steps for the component's device (flags 1234 when no device was marked). Both answer 1, or
 // the bound function's answer.
-int _ui_pre_command_func(int command, void* palette, void* context, void* value, intptr_t further,
+int _ui_pre_command_func(void* command, void* palette, void* context, void* value, intptr_t further,
                          int priority, DBHandle component, int* flags);
 int _ui_post_command_func(int priority, intptr_t further, DBHandle component, DBHandle device, int flags);
 // Calls the bound _ui_command_update_revnum: 1 with its answer in *result, 0 when nothing is bound.

@@ -218,11 +218,13 @@ int _ui_krn_unregister_command(DBHandle component, void* command, int action);
 // component then keeps); 0 or -1.
 int _ui_krn_inject_command(DBHandle component, void* command, int action);
 
-// What the command layer above the kernel does for it: run the command a component's action names,
-// bring every palette's components up to date, replay a command read from a trail, and find a context
-// by name (null when none has it) or a context's name (null for no name).
+// What the command layer above the kernel does for it: run a queued command entry, bring every
+// palette's components up to date, show a tutorial's command line on a linked component, and find a
+// context by name (null when none has it) or a context's name (null for no name).
+struct ui_krn_command_entry;
 struct uicmd_hooks {
-    int (*execute_action)(DBHandle component, int action, uiCmdCommand* command);
+    // Runs a queued command entry (the hover action, or the command through the kernel's processing).
+    int (*execute_action)(ui_krn_command_entry* entry);
     int (*update_interface)();
     int (*replay)(uiCmdCommand* command, void* context, const uiCmdValue* value);
     void* (*find_context)(const char* name);
@@ -240,13 +242,24 @@ struct uicmd_hooks {
     int (*end_component_update)();
     // The context a palette's commands run in (null for none).
     void* (*palette_context)(uiCmdPaletteId palette);
-    // Runs a command that no component names (a trail's command line) in the context: 0, or -1.
-    int (*execute_command)(uiCmdCommand* command, void* context, const uiCmdValue* value, int action);
+    // Executes the command in the palette and context (a group through its members): its result.
+    int (*execute)(uiCmdCommand* command, uiCmdPaletteId palette, void* context, const uiCmdValue* value);
+    // The palette of the context (with its super contexts) in which the command is available; 0 for none.
+    uiCmdPaletteId (*find_palette)(void* context, uiCmdCommand* command);
+    // Calls visit for each link of the command in the palette's context (0 from visit stops: -1).
+    int (*enum_links)(uiCmdCommand* command, uiCmdPaletteId palette,
+                      int (*visit)(uiCmdCommand* command, _uiCmdComponent* link, void* user), void* user);
+    // The device a context was defined for (the null handle for none).
+    DBHandle (*context_device)(const void* context);
 };
 void _uicmd_set_hooks(const uicmd_hooks* hooks);
 // The context a command runs in when nothing names one: the program's default-context hook's answer
 // (global operation 6051) when it installed one, else the command layer's; null for none.
 void* _ui_krn_default_context();
+// The program's find-context hook (global operation 6047): the context for a device name; null when
+// none is installed.
+using ui_krn_find_context_fn = void* (*)(const char* device_name);
+ui_krn_find_context_fn _ui_krn_find_context_hook();
 
 class ui_krn_args;
 // The application actions, timers and trail actions of components: the superclass hands their

@@ -223,10 +223,10 @@ int PushDeviceRecord(const char* name) {
 
 int CommandQueued(ui_krn_args& a) {
     static const char* const kName = "UI_command_action_queue_Op";
-    const int command = a.next_int();
+    void* command = a.next_pointer();
     void* context = a.next_pointer();
     auto* state = static_cast<int*>(a.next_pointer());
-    if (command == 0) {
+    if (command == nullptr) {
         return Refuse("%s: No command ID given", kName);
     }
     if (state == nullptr) {
@@ -1242,6 +1242,10 @@ void _ui_krn_set_palette_auto_update(int on) {
 
 int _ui_krn_alt_closes_menus(void) {
     return alt_closes_menus;
+}
+
+ui_krn_find_context_fn _ui_krn_find_context_hook() {
+    return reinterpret_cast<ui_krn_find_context_fn>(find_context_hook);
 }
 
 void* _ui_krn_default_context() {

@@ -514,59 +514,35 @@ _uiCmdComponent* ReplayTarget(uiCmdCommand* command, const uiCmdContext* context
     return link != nullptr ? link : ReplayTargetIn(command, nullptr);
 }
 
-// Records the command line when the component's (0: none) commands are recorded, then runs the
-// command as an action of its own: whoever asks what runs meanwhile hears of it, and a component
-// linked to it meanwhile gets the step the linked ones had.
-int RecordAndRun(DBHandle device, DBHandle component, uiCmdCommand* command, uiCmdPaletteId palette,
-                 uiCmdContext* context, const uiCmdValue& value, int action, const char* caller) {
-    // The default context goes without saying: a line without one plays in it.
-    const char* written_context = context != _ui_krn_default_context() ? _uicmd_context_name(context) : nullptr;
-    if (_ui_trail_command_output_on(component) == 1 &&
-        _ui_trail_record_command(written_context, command, &value, action, component) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to write command to trail file", caller);
+// A queued command entry: the hover runs the command's hover function, every other action the
+// kernel's command processing, which executes the command back through this layer.
+int ExecuteAction(ui_krn_command_entry* entry) {
+    if (entry->action == kCommandHoverAction) {
+        entry->result = _uicmd_cmd_action_execute(entry->command, entry->palette,
+                                                  static_cast<uiCmdContext*>(entry->context), entry->value,
+                                                  entry->action);
+        return entry->result;
     }
-    const bool framed = action != kCommandHoverAction;
-    if (framed) {
-        _ui_krn_push_command_record(device, component, command, reinterpret_cast<void*>(uintptr_t(palette)), context,
-                                    0);
-        _ui_krn_push_retrieve_frame();
-    }
-    const int result = _uicmd_cmd_action_execute(command, palette, context, value, action);
-    if (framed) {
-        _ui_krn_pop_retrieve_frame();
-        _ui_krn_pop_action_record();
-    }
-    return result;
+    return _ui_krn_process_command(entry);
 }
 
-int ExecuteAction(DBHandle component, int action, uiCmdCommand* command) {
-    uiCmdValue value;
-    uicmd_init_value(&value, UI_CMD_VAL_NONE);
-    if (_uicmd_command_get_component_value(command, component, &value) != 0) {
-        uicmd_free_value(&value);
-        return -1;
-    }
-    const uiCmdPaletteId palette = ActingPalette(component);
-    const int result = RecordAndRun(_ui_krn_get_real_device(component), component, command, palette,
-                                    _uicmd_palette_get_context(palette), value, action, "_uicmd_execute_action");
-    uicmd_free_value(&value);
-    return result;
+int Execute(uiCmdCommand* command, uiCmdPaletteId palette, void* context, const uiCmdValue* value) {
+    return _uicmd_cmd_execute(command, palette, static_cast<uiCmdContext*>(context), *value, nullptr);
 }
 
-int Replay(uiCmdCommand* command, void* context, const uiCmdValue* value) {
-    return _uicmd_command_replay(command, static_cast<uiCmdContext*>(context), value);
-}
-
-// The palette a command of no component runs in: the first of the context's palettes (then its super
-// contexts'; every palette without a context) that holds the command and in which it is available.
-uiCmdPaletteId PaletteForCommand(uiCmdCommand* command, uiCmdContext* context) {
+// The first palette of the context, then of its super contexts (depth first), that holds the command and
+// in which the command is available.
+uiCmdPaletteId FindPalette(void* context_word, uiCmdCommand* command) {
     struct Lookup {
         uiCmdCommand* command;
         uiCmdContext* context;
         uiCmdPaletteId found;
-    } lookup{command, context, 0};
+    } lookup{command, static_cast<uiCmdContext*>(context_word), 0};
+    if (lookup.context == nullptr) {
+        return 0;
+    }
     _uicmd_context_enum_palettes(
-        context,
+        lookup.context,
         [](uiCmdPaletteId palette, void* user) {
             auto* l = static_cast<Lookup*>(user);
             if (_uicmd_palette_find_command(palette, l->command) == 1 &&
@@ -580,23 +556,12 @@ uiCmdPaletteId PaletteForCommand(uiCmdCommand* command, uiCmdContext* context) {
     return lookup.found;
 }
 
-// A command that no component names (a trail's command line): recorded as a command line when
-// recording is on, then run in its context's palette.
-int ExecuteCommand(uiCmdCommand* command, void* context_word, const uiCmdValue* value, int action) {
-    auto* context = static_cast<uiCmdContext*>(context_word);
-    if (command == nullptr || value == nullptr) {
-        return -1;
-    }
-    const uiCmdPaletteId palette = PaletteForCommand(command, context);
-    if (palette == 0) {
-        const char* name = context != nullptr ? _uicmd_context_name(context) : nullptr;
-        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "%s : No palette found for command '%s' in context '%s'",
-                      "Invalid trail file line", command->name, name != nullptr ? name : "<NULL>");
-        return -1;
-    }
-    const int result = RecordAndRun(_uicmd_palette_get_device(palette), DB_NULL_HANDLE, command, palette, context,
-                                    *value, action, "_ui_krn_callback_regardless");
-    return result == -1 ? -1 : 0;
+DBHandle ContextDevice(const void* context) {
+    return context != nullptr ? _uicmd_context_device(static_cast<const uiCmdContext*>(context)) : DB_NULL_HANDLE;
+}
+
+int Replay(uiCmdCommand* command, void* context, const uiCmdValue* value) {
+    return _uicmd_command_replay(command, static_cast<uiCmdContext*>(context), value);
 }
 
 // The context of the palette that components without their own take.
@@ -705,7 +670,10 @@ constexpr uicmd_hooks kHooks{ExecuteAction,
                              _uicmd_set_update_palette,
                              _uicmd_end_component_update,
                              PaletteContext,
-                             ExecuteCommand};
+                             Execute,
+                             FindPalette,
+                             _uicmd_command_enum_links,
+                             ContextDevice};
 
 } // namespace
 

@@ -345,7 +345,7 @@ int TutorialMode();
 bool _ui_parse_action_command(const char16_t* at, bool hover, std::string name, std::string context_name, bool has_context,
                       ui_trail_parsed_line* out) {
     const uicmd_hooks* hooks = _uicmd_get_hooks();
-    if (hooks == nullptr || hooks->execute_command == nullptr) {
+    if (hooks == nullptr || hooks->execute_action == nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command action type '%s'",
                       hover ? "CommandHover" : "Command");
         return false;

@@ -45,11 +45,11 @@ protected:
 
 TEST_F(CallbackServices, CommandStepsMarkTheComponentsDeviceOrNothing) {
     int flags = -1;
-    EXPECT_EQ(_ui_pre_command_func(1, nullptr, nullptr, nullptr, 0, 0, DB_NULL_HANDLE, &flags), 1);
+    EXPECT_EQ(_ui_pre_command_func(nullptr, nullptr, nullptr, nullptr, 0, 0, DB_NULL_HANDLE, &flags), 1);
     EXPECT_EQ(flags, 1234);
     EXPECT_EQ(_ui_post_command_func(0, 0, DB_NULL_HANDLE, DB_NULL_HANDLE, flags), 1);
     const DBHandle button = ui_testing::component("c", "b");
-    EXPECT_EQ(_ui_pre_command_func(1, nullptr, nullptr, nullptr, 0, 0, button, &flags), 1);
+    EXPECT_EQ(_ui_pre_command_func(nullptr, nullptr, nullptr, nullptr, 0, 0, button, &flags), 1);
     EXPECT_NE(flags, 1234);
     EXPECT_EQ(_ui_post_command_func(0, 0, button, ui_testing::component("c", "c"), flags), 1);
     int revision = -1;

@@ -4,11 +4,13 @@
 #include "ui/testing/fixture.h"
 
 #include "platform/win/input.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
@@ -793,6 +795,32 @@ TEST_F(Lists, BarsThatLateItemsNeedShowAsIfTheItemsCameAtCreation) {
         EXPECT_EQ(_ui_attr_retrieve_int(vertical, a::k_Width), Int(a::k_VertScrollWidth)) << c.what;
         EXPECT_TRUE(ui_testing::snapshot(L()) == made_with_items) << c.what << ": the late bars are not drawn as made ones";
         list_destroy();
+    }
+}
+
+// A SELECT with no select command queues the activate command of the first selected item; an item
+// without one queues nothing.
+TEST_F(Lists, ASelectQueuesTheCommandOfTheFirstSelectedItem) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\")"), 0);
+    ui_testing::run_until_idle();
+    const DBHandle list = ui_testing::component(device, "l");
+    uiCmdCommand* item = _uicmd_command_alloc_holder("list.item.b");
+    ASSERT_NE(item, nullptr);
+    void* commands[] = {nullptr, item, nullptr};
+    ASSERT_EQ(_ui_krn_class_modify(list, uiattr::k_ItemActivateCommandID, 3, commands, 0), 0);
+    const struct {
+        std::vector<const char*> selected;
+        int queued;
+    } cases[] = {{{"b"}, 1}, {{"a"}, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected.front());
+        ASSERT_EQ(_ui_krn_class_modify(list, uiattr::k_SelectedNames, int(c.selected.size()), c.selected.data(), 0),
+                  0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_krn_callback(list, UI_SELECT_ACTION), 0);
+        EXPECT_EQ(_ui_krn_command_is_queued(item, nullptr), c.queued);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_krn_command_is_queued(item, nullptr), 0) << "it ran once";
     }
 }
 

@@ -17,6 +17,9 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/menu_stack.h"
@@ -133,6 +136,25 @@ TEST_F(FlyOuts, ThePopupCopiesTheItemsAndTheChoiceWithAutoCopyBecomesTheShownIte
     EXPECT_EQ(Text(C("tools"), uiattr::kItemVisible), "eraser");
     EXPECT_EQ(Text(C("tools"), uiattr::k_LastEnteredItem), "eraser");
     EXPECT_EQ(activated, (std::vector<std::string>{"eraser"}));
+}
+
+// A tool whose command runs becomes the item the fly-out shows, as when it is chosen in the popup.
+TEST_F(FlyOuts, AToolsCommandShowsTheToolWithAutoCopyOnly) {
+    uiCmdCommand* erase = _uicmd_command_alloc_holder("fly.erase");
+    ASSERT_NE(erase, nullptr);
+    for (const int auto_copy : {1, 0}) {
+        SCOPED_TRACE(auto_copy);
+        Create("(fly.AutoCopy " + std::to_string(auto_copy) + ")");
+        ASSERT_EQ(_ui_krn_class_modify(C("eraser"), uiattr::k_ActivateCommandID, erase, 0), 0);
+        ASSERT_EQ(_ui_krn_register_command(C("eraser"), erase, UI_ACTIVATE_ACTION), 0);
+        ASSERT_EQ(Text(C("tools"), uiattr::kItemVisible), "pen");
+        ASSERT_EQ(_ui_krn_callback(C("eraser"), UI_ACTIVATE_ACTION), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Text(C("tools"), uiattr::kItemVisible), auto_copy != 0 ? "eraser" : "pen");
+        EXPECT_TRUE(activated.empty()) << "the command runs instead of the tool's own action";
+        ui_testing::destroy_device(device);
+        device.clear();
+    }
 }
 
 TEST_F(FlyOuts, WithoutAutoCopyTheShownItemStaysWhileTheChoiceActivates) {

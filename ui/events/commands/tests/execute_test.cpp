@@ -1,5 +1,5 @@
 // Executing commands: access refused, refusing brackets, value type changes, groups, toggles with a
-// mixed state, and a trail's command line reaching every linked component.
+// mixed state, a trail's command line reaching every linked component, and commands on the action queue.
 #include "ui/events/commands/commands.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
@@ -1025,6 +1025,95 @@ TEST_F(Execute, AnAcceleratorOfAClosedMenuItemFirstTakesItsCommandsState) {
     EXPECT_EQ(log, std::vector<std::string>{}) << "the command did not run";
     EXPECT_EQ(activated, 0) << "nor did the item's own action";
     ui_testing::destroy_device("accel");
+}
+
+
+void LoggedCallback(void* text, void*) {
+    log.push_back(static_cast<const char*>(text));
+}
+
+int LogsItsValue(uiCmdCommand* command, uiCmdValue* value, void*) {
+    log.push_back(std::string("action ") + command->name + " " +
+                  (value != nullptr && value->type == UI_CMD_VAL_INT ? std::to_string(value->data.integer) : "-"));
+    return 0;
+}
+
+// A component's command waits on the action queue with the actions raised before and after it: the
+// program can ask whether it is queued, and it runs once, in its place.
+TEST_F(Execute, AQueuedCommandIsReportedQueuedAndRunsOnceInItsPlace) {
+    uiCmdCommand* queued = uicmd_define_command("c.queued", UI_CMD_TYPE_PUSH, Action, "Action");
+    ASSERT_NE(queued, nullptr);
+    ASSERT_EQ(ui_testing::create_device("queueing", "(Dialog queueing (Components (PushButton one)"
+                                                    " (PushButton two) (PushButton three))"
+                                                    " (Resources (one.ActivateCommand \"c.queued\")))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle one = ui_testing::component("queueing", "one");
+    const DBHandle two = ui_testing::component("queueing", "two");
+    const DBHandle three = ui_testing::component("queueing", "three");
+    ShowingPaletteOf(one);
+    static char kTwo[] = "callback two";
+    static char kThree[] = "callback three";
+    ASSERT_EQ(_ui_krn_add_action(two, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(LoggedCallback), kTwo, nullptr), 0);
+    ASSERT_EQ(_ui_krn_add_action(three, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(LoggedCallback), kThree, nullptr),
+              0);
+    log.clear();
+    EXPECT_EQ(_ui_krn_command_is_queued(queued, nullptr), 0);
+    ASSERT_EQ(_ui_krn_callback(two, UI_ACTIVATE_ACTION), 0);
+    ASSERT_EQ(_ui_krn_callback(one, UI_ACTIVATE_ACTION), 0);
+    ASSERT_EQ(_ui_krn_callback(three, UI_ACTIVATE_ACTION), 0);
+    EXPECT_TRUE(log.empty()) << "nothing runs where it is raised";
+    EXPECT_EQ(_ui_krn_command_is_queued(queued, nullptr), 1);
+    int state = -1;
+    EXPECT_EQ(ui_global_do_operation(6090, queued, nullptr, &state), 0);
+    EXPECT_EQ(state, 1);
+    static int other_context = 0;
+    EXPECT_EQ(_ui_krn_command_is_queued(queued, &other_context), 0) << "another context's command is not this one";
+    uiCmdCommand* head = nullptr;
+    EXPECT_EQ(_ui_krn_queued_command_action(&head, nullptr, nullptr), 0) << "the head is two's action";
+    ASSERT_EQ(_ui_krn_process_queued_action(), 1);
+    EXPECT_EQ(_ui_krn_queued_command_action(&head, nullptr, nullptr), 1);
+    EXPECT_EQ(head, queued);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(log, (std::vector<std::string>{"callback two", "action c.queued", "callback three"}));
+    EXPECT_EQ(_ui_krn_command_is_queued(queued, nullptr), 0);
+    EXPECT_EQ(ui_global_do_operation(6090, queued, nullptr, &state), 0);
+    EXPECT_EQ(state, 0);
+    ui_testing::destroy_device("queueing");
+}
+
+// An action raised for no component carries a command of its own: it runs with its value in the
+// palette of the context it names, and a context that offers the command nowhere refuses it.
+TEST_F(Execute, ACommandForNoComponentRunsWithItsValueInItsContextsPalette) {
+    uiCmdCommand* remote = uicmd_define_command("c.remote", UI_CMD_TYPE_INTEGER_VALUE, LogsItsValue, "LogsItsValue");
+    ASSERT_NE(remote, nullptr);
+    uiCmdContext* context = uicmd_define_context("ctx.remote", DB_NULL_HANDLE);
+    uiCmdContext* elsewhere = uicmd_define_context("ctx.elsewhere", DB_NULL_HANDLE);
+    const uiCmdPaletteId palette = uicmd_define_palette("p.remote", UI_PAL_GUI_UPDATE, context);
+    _uicmd_palette_set_active(palette, 1);
+    ASSERT_EQ(_uicmd_palette_add_command(palette, remote), 0);
+    uiCmdValue value;
+    uicmd_init_value(&value, UI_CMD_VAL_INT);
+    value.data.integer = 41;
+    ui_testing::run_until_idle();
+    log.clear();
+    EXPECT_EQ(_ui_krn_callback_regardless(DB_NULL_HANDLE, UI_ACTIVATE_ACTION, context, remote, &value, 0), 0);
+    value.data.integer = 7; // the queued entry keeps its own copy
+    EXPECT_EQ(_ui_krn_command_is_queued(remote, context), 1);
+    EXPECT_EQ(_ui_krn_command_is_queued(remote, elsewhere), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(log, (std::vector<std::string>{"action c.remote 41"}));
+
+    log.clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_krn_callback_regardless(DB_NULL_HANDLE, UI_ACTIVATE_ACTION, elsewhere, remote, &value, 0), -1);
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("No palette found for command 'c.remote' in context 'ctx.elsewhere'"), std::string::npos)
+        << report;
+    EXPECT_EQ(_ui_krn_actions_pending(), 0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(log.empty());
+    uicmd_free_value(&value);
 }
 
 } // namespace
