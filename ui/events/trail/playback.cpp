@@ -97,10 +97,7 @@ ErrorFilter error_filter = nullptr;
 
 // The program binds its filter by name; looked up once. One set by ui_trail_set_error_filter goes first.
 bool FilterLetsGoOn() {
-    static const ErrorFilter bound =
-        ozm_is_bound("_dui_filter_last_error") != 0
-            ? reinterpret_cast<ErrorFilter>(reinterpret_cast<void (*)()>(ozm_call("_dui_filter_last_error")))
-            : nullptr;
+    static const ErrorFilter bound = ozm_bound_or_null<ErrorFilter>("_dui_filter_last_error");
     const ErrorFilter filter = error_filter != nullptr ? error_filter : bound;
     return filter == nullptr || filter() != 0;
 }

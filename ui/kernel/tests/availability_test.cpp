@@ -192,8 +192,9 @@ TEST_F(AvailabilityTest, ActionsForComponentsInHiddenAncestorsAreIgnored) {
 
 int activations = 0;
 
-void CountActivation(void*, void*) {
+int CountActivation(void*, void*) {
     ++activations;
+    return 0;
 }
 
 // A queued action of a component whose dialog is blocked is dropped when it comes to run: its callback

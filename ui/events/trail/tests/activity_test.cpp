@@ -68,7 +68,10 @@ TEST(ActivityTrace, AnActionWithCallbacksNamesItsComponent) {
     ASSERT_TRUE(StartRecording());
     const DBHandle button = ui_testing::component("a", "b");
     ASSERT_EQ(_ui_krn_add_action(button, UI_ACTIVATE_ACTION,
-                                 reinterpret_cast<void*>(+[](void*, void*) { ++clicked; }), nullptr, nullptr),
+                                 reinterpret_cast<void*>(+[](void*, void*) -> int {
+                                     ++clicked;
+                                     return 0;
+                                 }), nullptr, nullptr),
               0);
     ASSERT_TRUE(ui_testing::click(button));
     EXPECT_EQ(clicked, 1);

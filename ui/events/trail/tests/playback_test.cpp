@@ -98,7 +98,7 @@ int CollectConcatenated(const char16_t* text, int flag) {
 
 // The program's filter, bound by name as programs bind it: 1 lets bad data go on.
 int bound_filter_answer = 1;
-int BoundFilter(...) {
+int BoundFilter() {
     return bound_filter_answer;
 }
 
@@ -121,7 +121,7 @@ protected:
                                 {UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
         ASSERT_TRUE(ui_testing::start(options));
         ozm_bind("mapkey_wconcat", reinterpret_cast<ozm_bound_fn>(CollectConcatenated));
-        ozm_bind("_dui_filter_last_error", BoundFilter);
+        ozm_bind("_dui_filter_last_error", reinterpret_cast<ozm_bound_fn>(BoundFilter));
     }
     void SetUp() override {
         ASSERT_EQ(ui_testing::create_device("login", "(Dialog login (Components (TextArea name)"
