@@ -1185,7 +1185,7 @@ int zglwin_refresh_colors(DBHandle, int) {
 
 int zglwin_set_focus(DBHandle zgl) {
     if (uiView* outer = OuterView(zgl)) {
-        _ui_view_set_focus_view(outer);
+        _ui_view_set_focus(outer);
     }
     return 0;
 }

@@ -157,7 +157,7 @@ int Press(DBHandle zgl, int action, uint32_t time, uint32_t key, uint32_t state,
     Help(zgl, UI_HELP_INPUT);
     if (Int(zgl, kKeyboardInput) != 0) {
         if (uiView* outer = OuterView(zgl)) {
-            _ui_view_set_focus_view(outer);
+            _ui_view_set_focus(outer);
         }
     }
     bool double_click = false;

@@ -212,10 +212,12 @@ int _ui_gfx_draw_squiggle(uiGC* gc, const uiRect* rect, int32_t colour) {
     static const char* const name = "UI Squiggle Image";
     DBHandle image = _ui_krn_image_handle(name);
     if (image == DB_NULL_HANDLE) {
-        image = _ui_krn_image_add(name, UI_IMAGE_SCRATCH);
+        // A work image: its native bitmap goes after each call, so the next colour is drawn afresh.
+        image = _ui_krn_image_add(name, 0);
         if (image == DB_NULL_HANDLE) {
             return -1;
         }
+        _ui_krn_image_set_flag(image, UI_IMAGE_SCRATCH);
     }
     // Per cent alpha of the wave, rows top to bottom.
     static const uint8_t percent[5][6] = {{0, 0, 10, 10, 0, 0},

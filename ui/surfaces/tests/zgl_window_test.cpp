@@ -16,8 +16,10 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/images.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/surfaces/tests/zgl_window_doubles.h"
 #include "ui/surfaces/zgl_window_api.h"
 #include "ui/testing/fixture.h"
@@ -414,6 +416,49 @@ TEST_F(ZGLWindowTest, HelpGoesToTheGraphicsWindow) {
         help += r.kind == kZGLHelpKind ? 1 : 0;
     }
     EXPECT_EQ(help, 1);
+}
+
+// The focus given to the component by the kernel (as its dialog's activation does when it gives the
+// focus back) or by a press with KeyboardInput puts the outer view in the keyboard focus with the
+// focus-in: the component's FOCUSIN runs, once.
+TEST_F(ZGLWindowTest, TheFocusGivenByTheKernelOrAPressRunsTheComponentsFocusIn) {
+    static std::vector<int> heard;
+    if (!device.empty()) {
+        ui_testing::destroy_device(device);
+    }
+    device = "zfocus";
+    ASSERT_EQ(ui_testing::create_device(device, "(Dialog zfocus (Components (ZGLWindow view) (PushButton start))"
+                                                " (Resources (.Layout (Grid (Rows 1 1) (Cols 1) view start))"
+                                                " (view.NakedWidth 120) (view.NakedHeight 80)"
+                                                " (view.KeyboardInput True) (start.Label \"Start\")))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle zgl = ui_testing::component(device, "view");
+    const auto log = [](void*, void* action) {
+        heard.push_back(int(intptr_t(action)));
+        return 0;
+    };
+    for (const int action : {UI_FOCUSIN_ACTION, UI_FOCUSOUT_ACTION}) {
+        ASSERT_EQ(ui_add_action(device.c_str(), "view", action, log, nullptr,
+                                reinterpret_cast<void*>(intptr_t(action))),
+                  0);
+    }
+    struct Case {
+        const char* by;
+        std::function<void()> give;
+    } const cases[] = {
+        {"the kernel", [zgl] { ASSERT_EQ(_ui_krn_set_focus(zgl), 0); }},
+        {"a press", [zgl] { Click(AreaPoint(zgl, 10, 10)); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(_ui_krn_set_focus(ui_testing::component(device, "start")), 0);
+        ui_testing::run_until_idle();
+        heard.clear();
+        c.give();
+        ui_testing::run_until_idle();
+        EXPECT_EQ(heard, std::vector<int>{UI_FOCUSIN_ACTION}) << c.by;
+        EXPECT_EQ(_ui_get_focus_component(), zgl) << c.by;
+    }
 }
 
 } // namespace

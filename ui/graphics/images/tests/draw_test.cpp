@@ -277,4 +277,25 @@ TEST_F(ImageDrawTest, SquiggleDrawsTheWaveInTheColourAndLeavesTheImageEmpty) {
     EXPECT_EQ(_ui_gfx_draw_squiggle(&gc_, &empty, ui_color_rgb(255, 0, 0)), 0);
 }
 
+// One wave wide, the squiggle is drawn through the image's own bitmap: each of two squiggles in two
+// colours shows its own colour, the second not the first's bitmap again.
+TEST_F(ImageDrawTest, TwoSquigglesOneWaveWideEachShowTheirOwnColour) {
+    Clear(0xFFFFFF);
+    const struct {
+        uiRect rect;
+        int32_t colour;
+        uint32_t expected;
+    } squiggles[] = {{{10, 10, 6, 5}, ui_color_rgb(255, 0, 0), 0xFF0000u},
+                     {{30, 10, 6, 5}, ui_color_rgb(0, 160, 0), 0x00A000u}};
+    for (const auto& s : squiggles) {
+        ASSERT_EQ(_ui_gfx_draw_squiggle(&gc_, &s.rect, s.colour), 0);
+    }
+    const auto img = Pixels();
+    for (const auto& s : squiggles) {
+        EXPECT_EQ(At(img, s.rect.x + 2, s.rect.y + 1), s.expected) << s.rect.x;
+        EXPECT_EQ(At(img, s.rect.x + 5, s.rect.y + 3), s.expected) << s.rect.x;
+        EXPECT_EQ(At(img, s.rect.x + 2, s.rect.y + 3), 0xFFFFFFu) << s.rect.x;
+    }
+}
+
 } // namespace
