@@ -133,9 +133,17 @@ bool HasTabBefore(const char16_t* text, int index) {
 
 std::vector<uiSelectionRange> selection;
 
+// Positions are measured in the font the text is drawn in: a plain text of a style part in the part's
+// font. Once chosen, the own-font flag keeps the measuring of pieces and prefixes in it.
+void ChooseDrawnFont(const char16_t* text, const uiTextFormat* format, uint32_t* flags, DBHandle* font) {
+    *font = DrawnFont(text, format, *flags, *font);
+    *flags |= UI_RICH_OWN_FONT;
+}
+
 } // namespace
 
 int _ui_richtext_index_at(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font, int x) {
+    ChooseDrawnFont(text, format, &flags, &font);
     if (text == nullptr) {
         return 0;
     }
@@ -182,6 +190,7 @@ int _ui_richtext_index_at(const char16_t* text, const uiTextFormat* format, uint
 
 int _ui_richtext_index_to_x(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font,
                             int index) {
+    ChooseDrawnFont(text, format, &flags, &font);
     if (text == nullptr) {
         return 0;
     }
@@ -204,6 +213,7 @@ int _ui_richtext_index_to_x(const char16_t* text, const uiTextFormat* format, ui
 
 int _ui_richtext_index_at_tabbed(const char16_t* text, const uiTextFormat* format, uint32_t flags, int tab_count,
                                  const int32_t* stops, int tab_width, DBHandle font, int x) {
+    ChooseDrawnFont(text, format, &flags, &font);
     if (text == nullptr) {
         return 0;
     }
@@ -230,6 +240,7 @@ int _ui_richtext_index_at_tabbed(const char16_t* text, const uiTextFormat* forma
 
 int _ui_richtext_index_to_x_tabbed(const char16_t* text, const uiTextFormat* format, uint32_t flags, int tab_count,
                                    const int32_t* stops, int tab_width, DBHandle font, int index) {
+    ChooseDrawnFont(text, format, &flags, &font);
     if (text == nullptr) {
         return 0;
     }
@@ -256,6 +267,7 @@ int _ui_richtext_index_to_x_tabbed(const char16_t* text, const uiTextFormat* for
 int _ui_richtext_selection_ranges(const char16_t* text, const uiTextFormat* format, uint32_t flags, int tab_count,
                                   const int32_t* stops, int tab_width, DBHandle font, int from, int to,
                                   const uiSelectionRange** out) {
+    ChooseDrawnFont(text, format, &flags, &font);
     selection.clear();
     if (out != nullptr) {
         *out = nullptr;

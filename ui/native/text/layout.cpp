@@ -45,8 +45,7 @@ constexpr uint32_t kPrimitiveFlags = UI_TEXT_MNEMONIC | UI_TEXT_MORE | UI_TEXT_R
                                      UI_TEXT_STRAIGHT_QUOTES | UI_TEXT_GLYPHS;
 constexpr int32_t kSpellingColour = 0x010033FF;
 
-// A style part draws the text in its state, with the own-font flag too: that flag is about the font,
-// and the style is handed the caller's font either way.
+// A style part draws the text in its state, with the own-font flag too: that flag is about the font.
 bool UsesStyle(const uiTextFormat* format) {
     return format != nullptr && format->style_part != -1;
 }
@@ -376,7 +375,8 @@ Lines::Lines(const char16_t* text, const uiTextFormat* format, uint32_t flags, D
 namespace {
 
 int PlainDraw(const uiTextDrawRequest& r) {
-    const ui_text_size size = MeasureText(r.text, r.format, r.flags, r.font);
+    const DBHandle font = PlainFont(r.format, r.flags, r.font);
+    const ui_text_size size = MeasureText(r.text, r.format, r.flags, font);
     int x = r.rect->x;
     int y = r.rect->y;
     if (r.area != nullptr) {
@@ -386,7 +386,7 @@ int PlainDraw(const uiTextDrawRequest& r) {
     }
     int result = 0;
     if (UsesStyle(r.format)) {
-        result = DrawText(r.text, r.format, r.flags, r.font, x, y, {r.rect->width, size.height}, r.horizontal, r.gc);
+        result = DrawText(r.text, r.format, r.flags, font, x, y, {r.rect->width, size.height}, r.horizontal, r.gc);
     } else {
         const bool single = ct_wcschr(r.text, u'\n') == nullptr;
         if (single && r.horizontal == 1) {
@@ -394,7 +394,7 @@ int PlainDraw(const uiTextDrawRequest& r) {
         } else if (single && r.horizontal == 2) {
             x += (r.rect->width - size.width) / 2;
         }
-        result = DrawText(r.text, r.format, r.flags, r.font, x, y, size, r.horizontal, r.gc);
+        result = DrawText(r.text, r.format, r.flags, font, x, y, size, r.horizontal, r.gc);
     }
     r.rect->width = size.width;
     return result;
@@ -472,7 +472,7 @@ int _ui_richtext_extent(const char16_t* text, const uiTextFormat* format, uint32
         return html->extent != nullptr ? html->extent(text, format, flags, font, size) : -1;
     }
     if (IsPlain(text, format, flags)) {
-        *size = MeasureText(text, format, flags, font);
+        *size = MeasureText(text, format, flags, PlainFont(format, flags, font));
         return 0;
     }
     const Lines lines(text, format, flags, font);
@@ -538,6 +538,18 @@ int DrawPlain(const char16_t* text, const uiTextFormat* format, uint32_t flags, 
 
 bool TextIsPlain(const char16_t* text, const uiTextFormat* format, uint32_t flags) {
     return IsPlain(text, format, flags);
+}
+
+// Segments always start from the caller's font.
+DBHandle PlainFont(const uiTextFormat* format, uint32_t flags, DBHandle font) {
+    if (!UsesStyle(format) || (flags & UI_RICH_OWN_FONT) != 0) {
+        return font;
+    }
+    return _ui_style_get_font(format->style, format->style_part, font);
+}
+
+DBHandle DrawnFont(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font) {
+    return text != nullptr && IsPlain(text, format, flags) ? PlainFont(format, flags, font) : font;
 }
 
 } // namespace ui_richtext

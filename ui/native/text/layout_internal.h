@@ -86,5 +86,9 @@ ui_text_size MeasurePlain(const char16_t* text, const uiTextFormat* format, uint
 int DrawPlain(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font, int x, int y,
               ui_text_size size, uiGC* gc);
 bool TextIsPlain(const char16_t* text, const uiTextFormat* format, uint32_t flags);
+// The font a plain text is measured and drawn in: a style part's own unless UI_RICH_OWN_FONT is set.
+DBHandle PlainFont(const uiTextFormat* format, uint32_t flags, DBHandle font);
+// The font a text is drawn from: the plain one for a plain text, else the caller's (for the segments).
+DBHandle DrawnFont(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font);
 
 } // namespace ui_richtext

@@ -30,8 +30,9 @@ struct Tabs {
     const int32_t* stops;
     int width; // pixels; negative: average character widths
     DBHandle font;
+    DBHandle unit_font; // whose characters a negative width counts: the font the columns are drawn in
 
-    int Unit() const { return width < 0 ? -width * CharWidth(font) : width; }
+    int Unit() const { return width < 0 ? -width * CharWidth(unit_font) : width; }
 
     // Where column j starts when column j-1 ends at `previous_end`.
     int Start(int j, int previous_end) const {
@@ -99,7 +100,8 @@ int LineWidth(const std::vector<Column>& columns, const Tabs& tabs, bool ends_wi
 
 std::vector<int> ui_richtext::ColumnStarts(const std::u16string& line, const uiTextFormat* format, uint32_t flags,
                                            int tab_count, const int32_t* stops, int tab, DBHandle font) {
-    const Tabs tabs{tab_count, stops, (flags & UI_TEXT_GAP) != 0 ? 0 : tab, font};
+    const Tabs tabs{tab_count, stops, (flags & UI_TEXT_GAP) != 0 ? 0 : tab, font,
+                    DrawnFont(line.c_str(), format, flags, font)};
     std::vector<int> starts;
     for (const Column& c : Columns(line, format, flags, tabs)) {
         starts.push_back(c.start);
@@ -117,9 +119,9 @@ int _ui_richtext_tabbed_extent(const char16_t* text, const uiTextFormat* format,
         return -1;
     }
     if (TextIsPlain(text, format, flags)) {
-        return _ui_text_extent_tabbed(text, flags, tab_count, stops, tab_width, font, size);
+        return _ui_text_extent_tabbed(text, flags, tab_count, stops, tab_width, PlainFont(format, flags, font), size);
     }
-    const Tabs tabs{tab_count, stops, (flags & UI_TEXT_GAP) != 0 ? 0 : tab_width, font};
+    const Tabs tabs{tab_count, stops, (flags & UI_TEXT_GAP) != 0 ? 0 : tab_width, font, font};
     for (const std::u16string& line : Split(text, u'\n')) {
         const std::vector<Column> columns = Columns(line, format, flags, tabs);
         int height = 0;
@@ -139,7 +141,7 @@ int _ui_richtext_draw_tabbed(const char16_t* text, const uiTextFormat* format, u
         return -1;
     }
     const bool gap = (flags & UI_TEXT_GAP) != 0;
-    const Tabs tabs{tab_count, stops, gap ? 0 : tab, font};
+    const Tabs tabs{tab_count, stops, gap ? 0 : tab, font, DrawnFont(text, format, flags, font)};
     const bool leftwards = (flags & UI_TEXT_RTL) != 0;
     int result = 0;
     int y = rect->y;

@@ -77,7 +77,7 @@ SpannedText Read(const char16_t* text, const uiTextFormat* format, uint32_t flag
     return read;
 }
 
-// The width of text[from, to) with the formatting that covers it.
+// The width of text[from, to) with the formatting that covers it, in `font` as the whole text is drawn.
 int PieceWidth(const SpannedText& t, size_t from, size_t to, const uiTextFormat* format, DBHandle font) {
     while (to > from && (t.text[to - 1] == u'\n' || t.text[to - 1] == u'\r')) {
         --to;
@@ -97,7 +97,7 @@ int PieceWidth(const SpannedText& t, size_t from, size_t to, const uiTextFormat*
     }
     work.highlight = &highlight;
     ui_text_size size{0, 0};
-    _ui_richtext_extent(piece.c_str(), &work, UI_TEXT_MORE, font, &size);
+    _ui_richtext_extent(piece.c_str(), &work, UI_TEXT_MORE | UI_RICH_OWN_FONT, font, &size);
     return size.width;
 }
 
@@ -115,6 +115,7 @@ char16_t* _ui_richtext_wrap(const char16_t* text, const uiTextFormat* format, ui
     if (_ui_richtext_html_document_hooks(text, flags) != nullptr) {
         return Copy(text);
     }
+    const DBHandle drawn = DrawnFont(text, format, flags, font);
     SpannedText t = Read(text, format, flags);
     btkUBreakIter breaks(0, BTK_BREAK_LINE);
     if (!breaks.IsOpen()) {
@@ -139,7 +140,7 @@ char16_t* _ui_richtext_wrap(const char16_t* text, const uiTextFormat* format, ui
         caret.caret = found;
         _ui_richtext_step_caret(t.text.c_str(), &caret, 1);
         size_t at = size_t(std::max(caret.caret, found));
-        const int piece = PieceWidth(t, previous, at, format, font);
+        const int piece = PieceWidth(t, previous, at, format, drawn);
         if (previous == line_start) {
             // The first piece of a line stays, even one wider than the whole width.
             remaining = width - piece;
@@ -187,7 +188,8 @@ char16_t* ui_richtext::Truncate(const char16_t* text, const uiTextFormat* format
         return Copy(u"");
     }
     if (TextIsPlain(text, format, flags)) {
-        std::unique_ptr<char16_t[]> cut(_ui_text_ellipsize(text, flags & ~(UI_RICH_RTF | UI_RICH_HTML), font, width));
+        std::unique_ptr<char16_t[]> cut(
+            _ui_text_ellipsize(text, flags & ~(UI_RICH_RTF | UI_RICH_HTML), PlainFont(format, flags, font), width));
         return Copy(cut != nullptr ? cut.get() : text);
     }
     const RichLine line(text, ct_wcslen(text), format, flags | UI_TEXT_VISUAL, font, nullptr, 0);

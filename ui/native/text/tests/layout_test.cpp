@@ -6,8 +6,10 @@
 #include "platform/win/testing/golden.h"
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/graphics/base/images.h"
+#include "ui/kernel/fonts.h"
 #include "ui/native/text/hittest.h"
 #include "ui/native/text/layout.h"
 #include "ui/native/text/tests/support.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -434,6 +437,98 @@ TEST_F(RichTextLayout, TextOfAStylePartTakesThePartsColourWithTheCallersFont) {
         }
         EXPECT_GT(inked, 0) << "the text is drawn";
         EXPECT_EQ(black > 0, c.black) << black << " black pixels of " << inked;
+    }
+    plat::win::ReleaseDC(nullptr, screen_dc);
+}
+
+// A plain text of a style part is in the part's font (the title bar's for the caption part), unless
+// the caller asks for its own; a text cut into segments starts from the caller's font. Measuring,
+// cutting and hit-testing agree with what is drawn.
+TEST_F(RichTextLayout, APlainTextOfAStylePartIsInThePartsFontAndSegmentsInTheCallers) {
+    constexpr int kCaptionPart = 200;
+    const DBHandle caption = _ui_krn_font_by_index(4);
+    ASSERT_NE(caption, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_style_get_font(0, kCaptionPart, font_), caption);
+    const char16_t text[] = u"Wide title";
+    const int length = int(std::u16string(text).size());
+    ui_text_size in_caption{}, in_own{};
+    ASSERT_EQ(_ui_text_extent(text, UI_TEXT_TO_END, 0, caption, &in_caption), 0);
+    ASSERT_EQ(_ui_text_extent(text, UI_TEXT_TO_END, 0, font_, &in_own), 0);
+    ASSERT_NE(in_caption.width, in_own.width) << "the fonts must tell apart";
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        DBHandle seen;
+    };
+    const Case cases[] = {
+        {"plain: the part's font", 0, caption},
+        {"plain with the caller's own font", UI_RICH_OWN_FONT, font_},
+        {"segments: the caller's font", UI_RICH_RTF, font_},
+    };
+    plat::win::Hdc screen_dc = plat::win::GetDC(nullptr);
+    uiGC screen{};
+    _ui_gfx_wrap_dc(nullptr, screen_dc, &screen);
+    const auto picture = [&](uint32_t flags, DBHandle font, int* width) {
+        uiTextFormat format{0, 0, 0, nullptr, nullptr, 0, 0, 0, 0, -1, 0, nullptr, 0};
+        format.style_part = kCaptionPart;
+        uiGC gc{};
+        plat::win::test::Image image;
+        if (!WhiteSurface(&screen, 160, 30, &gc)) {
+            return image;
+        }
+        _ui_gfx_set_foreground(&gc, 0x01000000);
+        uiRect rect{0, 0, 160, 30};
+        EXPECT_EQ(_ui_richtext_draw(text, &format, flags, font, &rect, 0, 3, &gc), 0);
+        *width = rect.width;
+        image = plat::win::test::snapshot_bitmap(gc.bitmap);
+        _ui_gfx_destroy_offscreen_gc(&gc);
+        return image;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int expected = c.seen == caption ? in_caption.width : in_own.width;
+        int width = 0, reference_width = 0;
+        const plat::win::test::Image drawn = picture(c.flags, font_, &width);
+        const plat::win::test::Image reference = picture(UI_RICH_OWN_FONT, c.seen, &reference_width);
+        EXPECT_EQ(width, expected) << "the drawn width";
+        EXPECT_TRUE(drawn.rgba == reference.rgba) << "drawn as in the font it is measured in";
+        EXPECT_TRUE(std::any_of(drawn.rgba.begin(), drawn.rgba.end(), [](uint8_t v) { return v != 255; }))
+            << "the text is drawn";
+
+        uiTextFormat format{0, 0, 0, nullptr, nullptr, 0, 0, 0, 0, -1, 0, nullptr, 0};
+        format.style_part = kCaptionPart;
+        ui_text_size size{};
+        ASSERT_EQ(_ui_richtext_extent(text, &format, c.flags, font_, &size), 0);
+        EXPECT_EQ(size.width, expected) << "the extent";
+        _ui_richtext_tabbed_extent(text, &format, c.flags, 0, nullptr, 0, font_, &size);
+        EXPECT_EQ(size.width, expected) << "the tabbed extent";
+        // Columns four average characters (of the font drawn in) apart: a click at the second column's
+        // start hits it, one pixel before hits the end of the first.
+        ASSERT_EQ(_ui_richtext_extent(u"Wide", &format, c.flags, font_, &size), 0);
+        const int unit = 4 * _ui_font_char_width(c.seen);
+        ASSERT_GT(unit, 0);
+        const int second = (size.width / unit + 1) * unit;
+        EXPECT_EQ(_ui_richtext_index_at_tabbed(u"Wide\ttitle", &format, c.flags, 0, nullptr, -4, font_, second), 5);
+        EXPECT_EQ(_ui_richtext_index_at_tabbed(u"Wide\ttitle", &format, c.flags, 0, nullptr, -4, font_, second - 1), 4);
+        EXPECT_EQ(_ui_richtext_index_to_x(text, &format, c.flags, font_, length), expected)
+            << "the caret after the last letter";
+        EXPECT_EQ(_ui_richtext_index_at(text, &format, c.flags, font_, expected - 1), length)
+            << "a click at the right edge";
+        for (const int room : {expected + 1, expected - 3}) {
+            char16_t* wrapped = _ui_richtext_wrap(text, &format, c.flags, font_, room);
+            ASSERT_NE(wrapped, nullptr);
+            EXPECT_EQ(std::u16string(wrapped).find(u'\n') != std::u16string::npos, room < expected)
+                << "wrapped to " << room;
+            freemem_and_clear(&wrapped);
+        }
+        char16_t* fitted = _ui_richtext_truncate(text, &format, c.flags, font_, expected);
+        ASSERT_NE(fitted, nullptr);
+        EXPECT_EQ(std::u16string(fitted).find(u"..."), std::u16string::npos) << "fits its own width uncut";
+        freemem_and_clear(&fitted);
+        fitted = _ui_richtext_truncate(text, &format, c.flags, font_, expected - 1);
+        ASSERT_NE(fitted, nullptr);
+        EXPECT_NE(std::u16string(fitted).find(u"..."), std::u16string::npos) << "one pixel less cuts it";
+        freemem_and_clear(&fitted);
     }
     plat::win::ReleaseDC(nullptr, screen_dc);
 }
