@@ -590,7 +590,16 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
         defaults.push_back({UI_ATTR_NONE, 0});
         return defaults;
     }();
+    // Standing in for a Layout, the class holds the grid its children are placed in (a dialog's own
+    // title bar puts its buttons in one); without the value the grid could not be kept.
+    static const std::vector<ui_attr_default> kLayoutDefaults = [] {
+        std::vector<ui_attr_default> defaults(std::begin(kDefaults), std::end(kDefaults) - 1);
+        defaults.push_back({uiattr::kLayout, 0});
+        defaults.push_back({UI_ATTR_NONE, 0});
+        return defaults;
+    }();
     const bool popup = test_class_variant(_ui_krn_get_class_id(class_key)) == TestVariant::popup;
+    const bool layout = (_ui_krn_get_class_id(class_key) & UI_CLASS_ID_MASK) == UI_CLASS_LAYOUT;
     static const int32_t kApplication[] = {uiattr::kLabel,
                                            uiattr::kBackgroundColor,
                                            uiattr::kSensitive,
@@ -609,7 +618,7 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
                                            uiattr::k_InitWidth,
                                            uiattr::k_InitHeight,
                                            uiattr::kActivateCommand};
-    if (_ui_krn_add_class_table(class_key, nullptr, popup ? kPopupDefaults.data() : kDefaults,
+    if (_ui_krn_add_class_table(class_key, nullptr, popup ? kPopupDefaults.data() : layout ? kLayoutDefaults.data() : kDefaults,
                                 "test_class_get_methods") != 0 ||
         _ui_krn_add_appl_attrs(class_key, kApplication, int(std::size(kApplication))) != 0) {
         return -1;
