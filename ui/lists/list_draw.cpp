@@ -75,8 +75,9 @@ uiTextFormat Format(DBHandle list, int part, int state) {
     return format;
 }
 
+// Labels are measured and drawn in the part font we pass, which is already the style part's.
 uint32_t TextFlags(DBHandle list) {
-    return LabelFlags(list);
+    return LabelFlags(list) | UI_RICH_OWN_FONT;
 }
 
 int TextWidth(DBHandle list, const char16_t* text, const std::vector<int32_t>& stops, DBHandle font) {

@@ -44,8 +44,9 @@ DBHandle PartFont(DBHandle list, int part) {
     return _ui_style_get_font(Style(list), part, FontOf(list));
 }
 
+// Labels are measured and drawn in the part font we pass, which is already the style part's.
 uint32_t TextFlags(DBHandle list) {
-    return LabelFlags(list);
+    return LabelFlags(list) | UI_RICH_OWN_FONT;
 }
 
 uiTextFormat Format(DBHandle list, int part) {

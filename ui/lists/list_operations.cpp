@@ -469,7 +469,8 @@ int StringSize(DBHandle list, const Row&, ui_krn_args* args) {
     format.style = Int(list, a::k_StyleID);
     format.style_part = 68;
     ui_text_size size{0, 0};
-    _ui_richtext_tabbed_extent(text, &format, Int(list, a::kRichText) == 1 ? UI_RICH_RTF : 0, int(stops.size()),
+    _ui_richtext_tabbed_extent(text, &format, (Int(list, a::kRichText) == 1 ? UI_RICH_RTF : 0) | UI_RICH_OWN_FONT,
+                               int(stops.size()),
                                stops.data(), 0, _ui_style_get_font(format.style, 68, FontOf(list)), &size);
     *width = _ui_unscale_by_dpi(size.width);
     *height = _ui_unscale_by_dpi(size.height);

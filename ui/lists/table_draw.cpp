@@ -466,7 +466,7 @@ void DrawColumnHeaders(DBHandle table, uiGC* gc, int part_index, int origin_x, i
     Fill(gc, kFace, header.x - origin_x, header.y - origin_y, header.width, header.height);
     const int shadow = Int(table, k_ListInnerShadow);
     const Span columns = AreaColumns(table, part_index == 0 ? 0 : 2, areas.cells[part_index == 0 ? 0 : 2].x + shadow);
-    const DBHandle font = _ui_style_get_font(style, kHeaderHorzPart, CellFont(table));
+    const DBHandle font = CellFont(table);
     const int32_t hot = Int(table, a::k_DragItemIndex);
     const bool selectable = Int(table, a::kColumnSelectionPolicy) != kNoSelect;
     const int menu_width = Int(table, k_TableColumnMenuWidth);
@@ -555,7 +555,7 @@ void DrawRowHeaders(DBHandle table, uiGC* gc, int part_index, int origin_x, int 
     Fill(gc, kFace, header.x - origin_x, header.y - origin_y, header.width, header.height);
     const int shadow = Int(table, k_ListInnerShadow);
     const Span rows = AreaRows(table, part_index == 0 ? 0 : 1, areas.cells[part_index == 0 ? 0 : 1].y + shadow);
-    const DBHandle font = _ui_style_get_font(style, kHeaderVertPart, CellFont(table));
+    const DBHandle font = CellFont(table);
     const int32_t hot = Int(table, a::k_DragItemIndex);
     const bool selectable = Int(table, a::kRowSelectionPolicy) != kNoSelect;
     const int height = RowHeight(table);

@@ -40,8 +40,7 @@ ui_text_size Extent(DBHandle table, const char16_t* text, int part) {
         format.colour_override = -1;
         format.style = Style(table);
         format.style_part = part;
-        _ui_richtext_extent(text, &format, TextFlags(table), _ui_style_get_font(Style(table), part, CellFont(table)),
-                            &size);
+        _ui_richtext_extent(text, &format, TextFlags(table), CellFont(table), &size);
     }
     return size;
 }

@@ -9,6 +9,8 @@
 #include "ui/kernel/class.h"
 #include "ui/lists/detail/list.h"
 #include "ui/lists/list_class.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/text.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,34 @@ TEST(ListLook, AHeadingShowsItsSelectionAndItsHotButton) {
     EXPECT_EQ(list::Int(l, list::k_ListGroupMenuHot), 1);
     EXPECT_EQ(pixel(bx, by), (std::vector<int>{0, 200, 0})) << "under the pointer";
     ui_testing::destroy_device("states");
+}
+
+// A style whose item font is relative to the List's own: the label is laid out in the List's font
+// enlarged once, as the same text measures in that font, not twice.
+TEST(ListLook, AnItemOfARelativeItemFontIsInThatFontOnce) {
+    ui_testing::StartOptions options;
+    ASSERT_TRUE(ui_testing::start(options));
+    const std::string style = ::testing::TempDir() + "list_relative_font";
+    std::ofstream(style + ".sdf", std::ios::binary) << "Name = List Relative Font\n[ListItem]\nFont = +2\n";
+    const std::string text =
+        "(Dialog relative (Components (List l)) (Resources (.Layout (Grid (Rows 1) (Cols 1) l))"
+        " (l.Style \"" + style + "\") (l.Names \"w\") (l.Labels \"Wide label WWW\") (l.VisibleRows 3)"
+        " (l.Columns 40)))";
+    ASSERT_EQ(ui_testing::create_device("relative", text), 0);
+    ui_testing::run_until_idle();
+    const DBHandle l = ui_testing::component("relative", "l");
+    ASSERT_NE(l, DB_NULL_HANDLE);
+    const DBHandle own = list::FontOf(l);
+    const DBHandle item = _ui_style_get_font(int(_ui_attr_retrieve_int(l, a::k_StyleID)), 68, own);
+    ASSERT_NE(item, own) << "the style's item font must differ from the List's";
+    ui_text_size in_item{}, in_own{};
+    ASSERT_EQ(_ui_text_extent(u"Wide label WWW", UI_TEXT_TO_END, 0, item, &in_item), 0);
+    ASSERT_EQ(_ui_text_extent(u"Wide label WWW", UI_TEXT_TO_END, 0, own, &in_own), 0);
+    ASSERT_GT(in_item.width, in_own.width);
+    const std::vector<int32_t> rects = list::IntVector(l, list::k_ListLabelRects);
+    ASSERT_GE(rects.size(), 5u);
+    EXPECT_EQ(rects[3], in_item.width) << "the label's width as drawn";
+    ui_testing::destroy_device("relative");
 }
 
 } // namespace

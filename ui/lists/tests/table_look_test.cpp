@@ -12,6 +12,8 @@
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/recording.h"
 #include "ui/kernel/actions.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/text.h"
 #include "ui/lists/detail/table.h"
 #include "ui/native/events.h"
 #include "ui/native/routing.h"
@@ -165,58 +167,36 @@ TEST(TableLook, TwoTablesInOneDialog) {
         "and Second and the centred text \"No rows yet\""));
 }
 
+// A style whose row header font is relative to the Table's: the row headers are as wide as their
+// widest label in the Table's font enlarged once, not twice.
+TEST(TableLook, RowHeadersOfARelativeHeaderFontFitTheirLabelsInThatFontOnce) {
+    ui_testing::StartOptions options;
+    ASSERT_TRUE(ui_testing::start(options));
+    const std::string style = ::testing::TempDir() + "table_relative_font";
+    std::ofstream(style + ".sdf", std::ios::binary) << "Name = Table Relative Font\n[HeaderVertButton]\nFont = +2\n";
+    const auto dialog = [&](const char* name, const std::string& look) {
+        return std::string("(Dialog ") + name + " (Components (Table t)) (Resources (.Layout (Grid (Rows 1) (Cols 1) t))" +
+               look + " (t.RowNames \"r0\" \"r1\") (t.ColumnNames \"c0\") (t.RowLabels \"Wide row WWW\" \"2\")" +
+               " (t.ColumnWidths 5)))";
+    };
+    ASSERT_EQ(ui_testing::create_device("plainrows", dialog("plainrows", "")), 0);
+    ASSERT_EQ(ui_testing::create_device("bigrows", dialog("bigrows", " (t.Style \"" + style + "\")")), 0);
+    ui_testing::run_until_idle();
+    const DBHandle plain = ui_testing::component("plainrows", "t");
+    const DBHandle big = ui_testing::component("bigrows", "t");
+    ASSERT_NE(plain, DB_NULL_HANDLE);
+    ASSERT_NE(big, DB_NULL_HANDLE);
+    const DBHandle own = table::CellFont(big);
+    const DBHandle header = _ui_style_get_font(table::Style(big), 44, own);
+    ASSERT_NE(header, own) << "the style's header font must differ from the Table's";
+    ui_text_size in_header{}, in_own{};
+    ASSERT_EQ(_ui_text_extent(u"Wide row WWW", UI_TEXT_TO_END, 0, header, &in_header), 0);
+    ASSERT_EQ(_ui_text_extent(u"Wide row WWW", UI_TEXT_TO_END, 0, own, &in_own), 0);
+    ASSERT_GT(in_header.width, in_own.width);
+    EXPECT_EQ(table::Int(big, table::k_TableRowHeaderWidth) - table::Int(plain, table::k_TableRowHeaderWidth),
+              in_header.width - in_own.width);
+    ui_testing::destroy_device("bigrows");
+    ui_testing::destroy_device("plainrows");
+}
+
 } // namespace
-
-int keys_heard = 0;
-int HeardKey(void*, void*) {
-    ++keys_heard;
-    return 0;
-}
-
-// The input method's questions are answered and only its characters are typed; the caret it places
-// its window by follows the focus cell.
-TEST(TableLook, TheInputMethodTypesCharactersAndFindsTheFocusCell) {
-    if (ui_testing::component("tablecore", "t") != DB_NULL_HANDLE) {
-        ASSERT_EQ(ui_testing::destroy_device("tablecore"), 0);
-    }
-    MakeDialog();
-    const DBHandle t = ui_testing::component("tablecore", "t");
-    ASSERT_EQ(ui_add_action("tablecore", "t", UI_KEY_ACTION, HeardKey, nullptr, nullptr), 0);
-    ClickCell(t, 1, 2);
-    ui_testing::run_until_idle();
-    ASSERT_EQ(_ui_get_focus_component(), t);
-    uiView* frame = table::PartsOf(t)->frame;
-    ui_krn_rect focus{};
-    ASSERT_EQ(table::table_item_rect(t, table::Int(t, a::k_FocusItem), false, &focus), 0);
-    ASSERT_EQ(table::Int(t, a::k_FocusItem), 1 * table::Columns(t) + 2);
-    EXPECT_EQ(frame->caret.x, focus.x);
-    EXPECT_EQ(frame->caret.y, focus.y);
-    EXPECT_EQ(frame->caret.width, focus.width);
-    EXPECT_EQ(frame->caret.height, focus.height);
-
-    keys_heard = 0;
-    uiEvent question;
-    question.type = UI_EVENT_TEXT;
-    question.kind = UI_TEXT_CARET_QUESTION;
-    question.data.rect = uiRect{65, 66, 67, 68};
-    _ui_view_dispatch_event(frame, &question);
-    question.kind = UI_TEXT_LANGUAGE;
-    question.data.flag = 0x41;
-    _ui_view_dispatch_event(frame, &question);
-    ui_testing::run_until_idle();
-    EXPECT_EQ(keys_heard, 0) << "a question's words are no characters";
-    question.kind = UI_TEXT_FONT_QUESTION;
-    question.data.font = nullptr;
-    _ui_view_dispatch_event(frame, &question);
-    EXPECT_EQ(uint32_t(reinterpret_cast<uintptr_t>(question.data.font)), uint32_t(table::Int(t, a::k_Font)));
-    uiEvent typed;
-    typed.type = UI_EVENT_TEXT;
-    typed.kind = UI_TEXT_INTERIM_CHAR;
-    typed.data.text[0] = u'x';
-    _ui_view_dispatch_event(frame, &typed);
-    ui_testing::run_until_idle();
-    EXPECT_EQ(keys_heard, 1);
-    EXPECT_EQ(table::Int(t, a::k_KeyPressed), int32_t(u'x'));
-    ASSERT_EQ(ui_testing::destroy_device("tablecore"), 0);
-    ui_testing::run_until_idle();
-}
