@@ -48,12 +48,6 @@ QApplication* qt() {
 
 // ---- Tree ----
 
-struct OurTree {
-    std::string device;
-    DBHandle tree = DB_NULL_HANDLE;
-    TreeData* data = nullptr;
-};
-
 // All rows appended under their parents through the Tree's operations, in one batch update.
 OurTree our_tree() {
     OurTree t;

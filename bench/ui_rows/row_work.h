@@ -58,6 +58,13 @@ inline bool toolkit_started(benchmark::State& state) {
     return started;
 }
 
+// Our Tree as the rounds hold it: its dialog, the Tree and, once built, its data.
+struct OurTree {
+    std::string device;
+    DBHandle tree = DB_NULL_HANDLE;
+    TreeData* data = nullptr;
+};
+
 // A Tree laid out in a dialog of its own and realized, so that it paints the rows in view as the List
 // and Table do; null when it cannot be made.
 inline DBHandle shown_tree(const std::string& prefix, std::string* device) {

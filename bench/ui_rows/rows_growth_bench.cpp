@@ -59,12 +59,6 @@ void report(benchmark::State& state, const Sizes& ours, const Sizes* ref) {
 
 // ---- Tree ----
 
-struct OurTree {
-    std::string device;
-    DBHandle tree = DB_NULL_HANDLE;
-    TreeData* data = nullptr;
-};
-
 OurTree tree_dialog() {
     OurTree t;
     t.tree = shown_tree("rowsgrowth", &t.device);
