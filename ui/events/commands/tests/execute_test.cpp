@@ -1028,8 +1028,9 @@ TEST_F(Execute, AnAcceleratorOfAClosedMenuItemFirstTakesItsCommandsState) {
 }
 
 
-void LoggedCallback(void* text, void*) {
+int LoggedCallback(void* text, void*) {
     log.push_back(static_cast<const char*>(text));
+    return 0;
 }
 
 int LogsItsValue(uiCmdCommand* command, uiCmdValue* value, void*) {
