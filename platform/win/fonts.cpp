@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 namespace plat::win::detail {
 
@@ -151,6 +152,35 @@ int em_pixels(const Font& font) {
 
 bool oblique(const Font& font) {
     return font.log.lfItalic != 0;
+}
+
+// What the font's glyphs measured and rendered to, by code and kind of code: a font's face, size,
+// slant and quality never change, so neither do these. At most kKept of each are kept.
+struct GlyphCacheEntry {
+    bool loaded = false;
+    Glyph glyph;
+};
+
+} // namespace
+
+struct GlyphCache {
+    std::unordered_map<uint64_t, int> advances;
+    std::unordered_map<uint64_t, GlyphCacheEntry> rendered;
+};
+
+namespace {
+
+constexpr size_t kKept = 2048;
+
+uint64_t glyph_key(uint32_t code, bool is_index) {
+    return uint64_t{code} << 1 | (is_index ? 1 : 0);
+}
+
+// The font's cache (engine lock held).
+GlyphCache& cache_of(const Font& font) {
+    if (!font.glyphs)
+        font.glyphs = std::make_shared<GlyphCache>();
+    return *font.glyphs;
 }
 
 // Loads a glyph at the font's size (engine lock held).
@@ -329,9 +359,19 @@ TextMetricW text_metrics(const Font& font) {
 
 int advance(const Font& font, uint32_t code, bool is_index) {
     std::lock_guard lock(engine_mutex());
-    if (!load(font, code, is_index, FT_LOAD_DEFAULT))
+    if (!face_of(font))
         return 0;
-    return static_cast<int>((face_of(font)->ft->glyph->linearHoriAdvance + 0x8000) >> 16);
+    std::unordered_map<uint64_t, int>& kept = cache_of(font).advances;
+    const uint64_t key = glyph_key(code, is_index);
+    if (const auto found = kept.find(key); found != kept.end())
+        return found->second;
+    const int width = load(font, code, is_index, FT_LOAD_DEFAULT)
+                          ? static_cast<int>((face_of(font)->ft->glyph->linearHoriAdvance + 0x8000) >> 16)
+                          : 0;
+    if (kept.size() >= kKept)
+        kept.clear();
+    kept.emplace(key, width);
+    return width;
 }
 
 uint32_t glyph_index(const Font& font, uint32_t code) {
@@ -368,8 +408,10 @@ std::vector<uint8_t> font_table(const Font& font, uint32_t tag) {
     return bytes;
 }
 
-bool render_glyph(const Font& font, uint32_t code, bool is_index, Glyph& out) {
-    std::lock_guard lock(engine_mutex());
+namespace {
+
+// As render_glyph, without the cache (engine lock held).
+bool render_glyph_now(const Font& font, uint32_t code, bool is_index, Glyph& out) {
     const bool mono = font.log.lfQuality == NONANTIALIASED_QUALITY;
     if (!load(font, code, is_index, FT_LOAD_RENDER | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL)))
         return false;
@@ -389,6 +431,27 @@ bool render_glyph(const Font& font, uint32_t code, bool is_index, Glyph& out) {
         }
     }
     return true;
+}
+
+} // namespace
+
+bool render_glyph(const Font& font, uint32_t code, bool is_index, Glyph& out) {
+    std::lock_guard lock(engine_mutex());
+    if (!face_of(font))
+        return false;
+    std::unordered_map<uint64_t, GlyphCacheEntry>& kept = cache_of(font).rendered;
+    const uint64_t key = glyph_key(code, is_index);
+    auto found = kept.find(key);
+    if (found == kept.end()) {
+        if (kept.size() >= kKept)
+            kept.clear();
+        GlyphCacheEntry entry;
+        entry.loaded = render_glyph_now(font, code, is_index, entry.glyph);
+        found = kept.emplace(key, std::move(entry)).first;
+    }
+    if (found->second.loaded)
+        out = found->second.glyph;
+    return found->second.loaded;
 }
 
 std::string freetype_version() {

@@ -20,6 +20,8 @@
 
 namespace plat::win::detail {
 
+struct GlyphCache;
+
 struct Face;
 
 // Pixels of a bitmap: 32-bit B, G, R, A or 1 bit per pixel, most significant bit first.
@@ -112,6 +114,9 @@ struct Font {
     bool stock = false;
     bool match_on_use = false;
     mutable std::once_flag matched;
+    // The advances and pictures of the glyphs drawn in the font so far (fonts.cpp), under the
+    // font engine's lock: text drawn again does not load its glyphs again.
+    mutable std::shared_ptr<GlyphCache> glyphs;
 };
 
 struct Palette {
