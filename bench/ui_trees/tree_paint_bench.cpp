@@ -49,15 +49,25 @@ const row_work::OurTree& shown(int count, int shape) {
     return t;
 }
 
-void ours_draw_rows(benchmark::State& state) {
+// The case's Tree, or null with the case skipped when it cannot be had.
+const row_work::OurTree* case_tree(benchmark::State& state) {
     if (!row_work::toolkit_started(state)) {
-        return;
+        return nullptr;
     }
     const row_work::OurTree& t = shown(int(state.range(0)), int(state.range(1)));
     if (t.data == nullptr) {
         state.SkipWithError("the Tree was not built");
+        return nullptr;
+    }
+    return &t;
+}
+
+void ours_draw_rows(benchmark::State& state) {
+    const row_work::OurTree* found = case_tree(state);
+    if (found == nullptr) {
         return;
     }
+    const row_work::OurTree& t = *found;
     for (auto _ : state) {
         row_work::paint_tree(t.tree);
     }
@@ -67,14 +77,11 @@ void ours_draw_rows(benchmark::State& state) {
 
 // The reference: the labels of the rows in view, one a row, painted into a bitmap of the pane's size.
 void ref_draw_rows(benchmark::State& state) {
-    if (!row_work::toolkit_started(state)) {
+    const row_work::OurTree* found = case_tree(state);
+    if (found == nullptr) {
         return;
     }
-    const row_work::OurTree& t = shown(int(state.range(0)), int(state.range(1)));
-    if (t.data == nullptr) {
-        state.SkipWithError("the Tree was not built");
-        return;
-    }
+    const row_work::OurTree& t = *found;
     const uiView* pane = tree_window_of(t.tree)->nodes;
     uiGraphTop* g = t.data->graph;
     const int rows = pane->height / (g->row_height > 0 ? g->row_height : 18) + 1;
