@@ -365,6 +365,14 @@ int SetupInstance(DBHandle instance, DBHandle resource, DBHandle first, bool fro
     if (_ui_krn_get_inst_keyclass(instance) == UI_NO_KEYCLASS) {
         MakeInstanceKeyclass(instance);
     }
+    // A resource key built from text holds only the values the text gave, so its class sets up the
+    // completed copy instead; a classed resource key was set up when it was read.
+    if (from_resource && db_key_keyclass(resource) >= 0xFFFE &&
+        _ui_krn_init_resource(instance, DB_NULL_HANDLE) == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: failed to initialize instance of component: %s", kName,
+                      _ui_msg_component_path(instance));
+        return -1;
+    }
     const int status = _ui_krn_init_instance(instance);
     if (status != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: failed to initialize instance of component: %s", kName,

@@ -6,6 +6,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/msg/msg.h"
@@ -316,7 +317,12 @@ int ClsInt(DBHandle tree, int attribute) {
     return _ui_attr_retrieve_int(tree, attribute);
 }
 
+// A copy set up from a resource key built from text holds every value of its class; that key holds
+// only the values the text gave.
 bool SetInResource(DBHandle tree, DBHandle resource, int attribute) {
+    if (resource == DB_NULL_HANDLE && _ui_krn_in_instance_db(tree) == 1) {
+        resource = _ui_krn_get_resource(tree);
+    }
     return resource != DB_NULL_HANDLE ? _ui_krn_has_attr(resource, attribute) != 0
                                       : _ui_krn_has_attr(tree, attribute) != 0;
 }

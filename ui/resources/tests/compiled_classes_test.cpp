@@ -128,6 +128,44 @@ TEST(CompiledClasses, AReadResourceHoldsTheCommandsAndThePaletteItNames) {
     EXPECT_EQ(_ui_msg_destroy_dialog_resource("cmds_comp"), 0);
 }
 
+// A Tree that its text makes draggable is a drag site in the dialog made of it, from the text as from
+// its compiled form: the class's set-up of the resource turns TreeDragEnabled into ValidDragSite.
+TEST(CompiledClasses, ATreeTheTextMakesDraggableIsADragSiteFromTextAndCompiled) {
+    ASSERT_TRUE(ui_testing::start());
+    const fs::path folder = fs::temp_directory_path() / ("ulmar_compiled_drag_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string text = "(Dialog drag (Components (Tree t) (Tree still)) (Resources (t.TreeDragEnabled True)))\n";
+    const fs::path source = folder / "drag.res";
+    std::ofstream(source) << text;
+    void* block = nullptr;
+    int32_t size = 0;
+    ASSERT_EQ(WriteCompiledResourceFile(source.c_str(), &block, &size), 0);
+    const fs::path compiled = folder / "drag_comp.bin";
+    std::ofstream(compiled, std::ios::binary).write(static_cast<const char*>(block), size);
+    freemem(block);
+    ASSERT_EQ(_ui_read_compiled_resource_file_version(compiled.c_str(), "drag_comp"), 29);
+    fs::remove_all(folder);
+    ASSERT_NE(_ui_mgr_preload_resource_from_string("drag", text.c_str(), 0), DB_NULL_HANDLE);
+    for (const char* resource : {"drag", "drag_comp"}) {
+        SCOPED_TRACE(resource);
+        const DBHandle key = db_subkey_by_name(_ui_mgr_resource_root(), resource);
+        ASSERT_NE(key, DB_NULL_HANDLE);
+        const std::string device = std::string(resource) + "_dev";
+        DBHandle first = DB_NULL_HANDLE;
+        const DBHandle dialog = _copy_instance(_ui_mgr_instance_root(), device.c_str(), key, &first);
+        ASSERT_NE(dialog, DB_NULL_HANDLE);
+        const DBHandle tree = ui_testing::component(device, "t");
+        const DBHandle still = ui_testing::component(device, "still");
+        ASSERT_NE(tree, DB_NULL_HANDLE);
+        ASSERT_NE(still, DB_NULL_HANDLE);
+        EXPECT_EQ(_ui_attr_retrieve_int(tree, uiattr::kValidDragSite), 1);
+        EXPECT_EQ(_ui_attr_retrieve_int(tree, uiattr::kValidDropSite), 1);
+        EXPECT_EQ(_ui_attr_retrieve_int(tree, uiattr::kTreeDragEnabled), 0);
+        EXPECT_EQ(_ui_attr_retrieve_int(still, uiattr::kValidDragSite), 0) << "a Tree the text leaves alone";
+        EXPECT_EQ(ui_testing::destroy_device(device), 0);
+    }
+}
+
 // The visitor that finds the first component to take the focus keeps the first focusable one it meets
 // and stops the walk at a StdButton.
 TEST(FirstFocusable, TheFirstFocusableComponentBeforeAStdButton) {
