@@ -202,9 +202,8 @@ void ours_tree_scroll_draw(benchmark::State& state, bool scroll) {
         state.SkipWithError("the Tree has no pane to paint");
         return;
     }
-    _ui_tree_expand_node(t.data, t.data->root, 1);
+    expand_to_middle(t.data);
     uiGraphTop* g = t.data->graph;
-    _ui_graph_process_v_scroll(g, 5, g->max_y_offset / 2 - g->y_offset);
     bool down = true;
     for (auto _ : state) {
         if (scroll) {

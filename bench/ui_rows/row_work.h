@@ -65,6 +65,13 @@ struct OurTree {
     TreeData* data = nullptr;
 };
 
+// The whole tree expanded and scrolled to its middle, where scrolling and drawing are measured.
+inline void expand_to_middle(TreeData* data) {
+    _ui_tree_expand_node(data, data->root, 1);
+    uiGraphTop* g = data->graph;
+    _ui_graph_process_v_scroll(g, 5, g->max_y_offset / 2 - g->y_offset);
+}
+
 // A Tree laid out in a dialog of its own and realized, so that it paints the rows in view as the List
 // and Table do; null when it cannot be made.
 inline DBHandle shown_tree(const std::string& prefix, std::string* device) {

@@ -243,9 +243,7 @@ void tree_scroll_draw_rounds(benchmark::State& state, bool scroll) {
             state.SkipWithError("the Tree has no pane to paint");
             return;
         }
-        _ui_tree_expand_node(t.data, t.data->root, 1);
-        uiGraphTop* g = t.data->graph;
-        _ui_graph_process_v_scroll(g, 5, g->max_y_offset / 2 - g->y_offset);
+        expand_to_middle(t.data);
     }
     Sizes ours;
     for (auto _ : state) {
