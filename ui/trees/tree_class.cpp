@@ -6,7 +6,6 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
-#include "ui/kernel/devices.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/msg/msg.h"
@@ -317,14 +316,16 @@ int ClsInt(DBHandle tree, int attribute) {
     return _ui_attr_retrieve_int(tree, attribute);
 }
 
-// A copy set up from a resource key built from text holds every value of its class; that key holds
-// only the values the text gave.
+// The values given with the set-up say what the entry set. A key read from a compiled resource holds
+// every value of its class, and its file held those that differ from the class's: what still differs
+// is what the entry set (a set-up key written and read again is not converted a second time).
 bool SetInResource(DBHandle tree, DBHandle resource, int attribute) {
-    if (resource == DB_NULL_HANDLE && _ui_krn_in_instance_db(tree) == 1) {
-        resource = _ui_krn_get_resource(tree);
+    if (resource != DB_NULL_HANDLE) {
+        return _ui_krn_has_attr(resource, attribute) != 0;
     }
-    return resource != DB_NULL_HANDLE ? _ui_krn_has_attr(resource, attribute) != 0
-                                      : _ui_krn_has_attr(tree, attribute) != 0;
+    const DBHandle klass = _ui_krn_get_class_by_id(UI_CLASS_TREE);
+    return _ui_krn_has_attr(tree, attribute) != 0 &&
+           (klass == DB_NULL_HANDLE || ClsInt(tree, attribute) != _ui_attr_retrieve_int(klass, attribute));
 }
 
 int InitResource(DBHandle tree, DBHandle resource) {

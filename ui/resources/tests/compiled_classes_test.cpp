@@ -2,6 +2,7 @@
 // the same resource keys as the text itself, so that a dialog shipped compiled looks and works as
 // its text says. Also the manager's walks that need real components.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/commands.h"
@@ -146,6 +147,14 @@ TEST(CompiledClasses, ATreeTheTextMakesDraggableIsADragSiteFromTextAndCompiled) 
     ASSERT_EQ(_ui_read_compiled_resource_file_version(compiled.c_str(), "drag_comp"), 29);
     fs::remove_all(folder);
     ASSERT_NE(_ui_mgr_preload_resource_from_string("drag", text.c_str(), 0), DB_NULL_HANDLE);
+    // The text's own key is set up as it is built: it holds what the set-up made of the text, and no
+    // value of its class that the set-up left alone.
+    const DBHandle built = db_subkey_by_name(_ui_mgr_resource_root(), "drag");
+    ASSERT_NE(built, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_attr_retrieve_int(db_subkey_by_name(built, "t"), uiattr::kValidDragSite), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(db_subkey_by_name(built, "t"), uiattr::kTreeDragEnabled), 0);
+    EXPECT_EQ(db_value_by_name(db_subkey_by_name(built, "still"), uiattr::kValidDragSite), DB_NULL_HANDLE);
+    EXPECT_EQ(db_value_by_name(db_subkey_by_name(built, "still"), uiattr::kTreeDragEnabled), DB_NULL_HANDLE);
     for (const char* resource : {"drag", "drag_comp"}) {
         SCOPED_TRACE(resource);
         const DBHandle key = db_subkey_by_name(_ui_mgr_resource_root(), resource);
@@ -164,6 +173,38 @@ TEST(CompiledClasses, ATreeTheTextMakesDraggableIsADragSiteFromTextAndCompiled) 
         EXPECT_EQ(_ui_attr_retrieve_int(still, uiattr::kValidDragSite), 0) << "a Tree the text leaves alone";
         EXPECT_EQ(ui_testing::destroy_device(device), 0);
     }
+}
+
+// A dialog built from text is set up once, as it is built: a dialog without help settings of its own
+// takes the settings of that time, and every device made from the resource later has them; one
+// whose text gives a setting keeps it.
+TEST(CompiledClasses, ADialogFromTextTakesTheHelpSettingsWhenItIsBuilt) {
+    ASSERT_TRUE(ui_testing::start());
+    const int saved = _ui_get_sys_value(uiattr::kHelpTimer);
+    ASSERT_EQ(_ui_set_sys_value(uiattr::kHelpTimer, 700), 0);
+    ASSERT_NE(_ui_mgr_preload_resource_from_string("helped", "(Dialog helped (Components (Label l)) (Resources))", 0),
+              DB_NULL_HANDLE);
+    ASSERT_NE(_ui_mgr_preload_resource_from_string(
+                  "own_help", "(Dialog own_help (Components (Label l)) (Resources (.HelpTimer 250)))", 0),
+              DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_set_sys_value(uiattr::kHelpTimer, 900), 0);
+    const struct {
+        const char* resource;
+        int timer;
+    } cases[] = {{"helped", 700}, {"own_help", 250}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.resource);
+        const DBHandle key = db_subkey_by_name(_ui_mgr_resource_root(), c.resource);
+        ASSERT_NE(key, DB_NULL_HANDLE);
+        EXPECT_EQ(_ui_attr_retrieve_int(key, uiattr::kHelpTimer), c.timer);
+        const std::string device = std::string(c.resource) + "_dev";
+        const DBHandle dialog = _ui_mgr_create_device_from_string(device.c_str(), c.resource, "");
+        ASSERT_NE(dialog, DB_NULL_HANDLE);
+        EXPECT_EQ(_ui_attr_retrieve_int(dialog, uiattr::kHelpTimer), c.timer);
+        EXPECT_EQ(_ui_mgr_destroy(dialog), 0);
+        EXPECT_EQ(_ui_msg_destroy_dialog_resource(c.resource), 0);
+    }
+    _ui_set_sys_value(uiattr::kHelpTimer, saved);
 }
 
 // The visitor that finds the first component to take the focus keeps the first focusable one it meets
