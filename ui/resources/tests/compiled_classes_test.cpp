@@ -46,6 +46,30 @@ std::string Dump(const std::string& name) {
     return "no resource " + name;
 }
 
+// Compiles the text of the dialog `name` from a file and reads the compiled form back as the
+// resource "<name>_comp".
+void CompileAndRead(const std::string& name, const std::string& text) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("ulmar_compiled_" + name + "_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path source = folder / (name + ".res");
+    std::ofstream(source) << text;
+    void* block = nullptr;
+    int32_t size = 0;
+    const int written = WriteCompiledResourceFile(source.c_str(), &block, &size);
+    const fs::path compiled = folder / (name + "_comp.bin");
+    if (written == 0) {
+        std::ofstream(compiled, std::ios::binary).write(static_cast<const char*>(block), size);
+        freemem(block);
+    }
+    const std::string read_as = name + "_comp";
+    const int version =
+        written == 0 ? _ui_read_compiled_resource_file_version(compiled.c_str(), read_as.c_str()) : -1;
+    fs::remove_all(folder);
+    ASSERT_EQ(written, 0);
+    ASSERT_EQ(version, 29);
+}
+
 TEST(CompiledClasses, EachClassReadsBackAsItsText) {
     ASSERT_TRUE(ui_testing::start());
     const RoundTrip cases[] = {
@@ -97,20 +121,12 @@ TEST(CompiledClasses, AReadResourceHoldsTheCommandsAndThePaletteItNames) {
     ASSERT_NE(save, nullptr);
     const uiCmdPaletteId tools = _uicmd_palette_create("compiled_tools");
     ASSERT_NE(tools, 0u);
-    const fs::path folder = fs::temp_directory_path() / ("ulmar_compiled_commands_" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    const std::string text = "(Dialog cmds (Components (PushButton b) (PushButton plain))"
-                             " (Resources (.Palette \"compiled_tools\") (b.ActivateCommand \"compiled_save\")))\n";
-    const fs::path source = folder / "cmds.res";
-    std::ofstream(source) << text;
-    void* block = nullptr;
-    int32_t size = 0;
-    ASSERT_EQ(WriteCompiledResourceFile(source.c_str(), &block, &size), 0);
-    const fs::path compiled = folder / "cmds_comp.bin";
-    std::ofstream(compiled, std::ios::binary).write(static_cast<const char*>(block), size);
-    freemem(block);
-    ASSERT_EQ(_ui_read_compiled_resource_file_version(compiled.c_str(), "cmds_comp"), 29);
-    fs::remove_all(folder);
+    CompileAndRead("cmds",
+                   "(Dialog cmds (Components (PushButton b) (PushButton plain))"
+                   " (Resources (.Palette \"compiled_tools\") (b.ActivateCommand \"compiled_save\")))\n");
+    if (::testing::Test::HasFatalFailure()) {
+        return;
+    }
     DBHandle dialog = DB_NULL_HANDLE;
     const DBHandle root = _ui_mgr_resource_root();
     for (DBHandle key = db_first_subkey(root); key != DB_NULL_HANDLE; key = db_next_subkey(root, key)) {
@@ -133,19 +149,11 @@ TEST(CompiledClasses, AReadResourceHoldsTheCommandsAndThePaletteItNames) {
 // its compiled form: the class's set-up of the resource turns TreeDragEnabled into ValidDragSite.
 TEST(CompiledClasses, ATreeTheTextMakesDraggableIsADragSiteFromTextAndCompiled) {
     ASSERT_TRUE(ui_testing::start());
-    const fs::path folder = fs::temp_directory_path() / ("ulmar_compiled_drag_" + std::to_string(getpid()));
-    fs::create_directories(folder);
     const std::string text = "(Dialog drag (Components (Tree t) (Tree still)) (Resources (t.TreeDragEnabled True)))\n";
-    const fs::path source = folder / "drag.res";
-    std::ofstream(source) << text;
-    void* block = nullptr;
-    int32_t size = 0;
-    ASSERT_EQ(WriteCompiledResourceFile(source.c_str(), &block, &size), 0);
-    const fs::path compiled = folder / "drag_comp.bin";
-    std::ofstream(compiled, std::ios::binary).write(static_cast<const char*>(block), size);
-    freemem(block);
-    ASSERT_EQ(_ui_read_compiled_resource_file_version(compiled.c_str(), "drag_comp"), 29);
-    fs::remove_all(folder);
+    CompileAndRead("drag", text);
+    if (::testing::Test::HasFatalFailure()) {
+        return;
+    }
     ASSERT_NE(_ui_mgr_preload_resource_from_string("drag", text.c_str(), 0), DB_NULL_HANDLE);
     // The text's own key is set up as it is built: it holds what the set-up made of the text, and no
     // value of its class that the set-up left alone.
