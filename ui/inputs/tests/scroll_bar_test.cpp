@@ -287,9 +287,7 @@ TEST_F(ScrollBars, ResourcesWithoutStepsStillGiveADefinedBar) {
                 " (bar.MinInteger 0) (bar.MaxInteger 10) (bar.Intervals 20)))");
     _ui_msg_set_error_listener(nullptr);
     EXPECT_EQ(made, -1);
-    if (ui_testing::component("wide", "wide") != DB_NULL_HANDLE) {
-        ui_testing::destroy_device("wide"); // the dialog made before its bar failed
-    }
+    EXPECT_EQ(ui_testing::component("wide", "wide"), DB_NULL_HANDLE) << "nothing of the dialog stays";
     EXPECT_NE(said.find("scrollbar_init_resource - number of intervals specified is > range of the scrollbar: "),
               std::string::npos)
         << said;
