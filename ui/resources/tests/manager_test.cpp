@@ -110,27 +110,34 @@ TEST(ResourceManager, DestroyingADeviceDropsItsQueuedActions) {
     EXPECT_EQ(_ui_msg_destroy_dialog_resource("queued"), 0);
 }
 
-// A component that fails its set-up goes again with its name: the device no longer finds it, and the
-// device goes later without any name left in its table.
-TEST(ResourceManager, AComponentThatFailsItsSetUpLeavesNoNameBehind) {
+// A component that fails its set-up fails the device made from text: nothing of the device stays,
+// neither in the instance tree nor in the device tables, so the name can be used again.
+TEST(ResourceManager, ADeviceWhoseComponentFailsItsSetUpLeavesNothingBehind) {
     restest::World();
     ::testing::internal::CaptureStderr();
     const DBHandle made = _ui_mgr_create_device_from_string(
         "u1", "unmaking", "(Dialog unmaking (Components (Label a) (Label unmade) (Label c)) (Resources))");
     std::string messages = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(made, DB_NULL_HANDLE) << messages;
-    const DBHandle device = db_subkey_by_name(_ui_mgr_instance_root(), "u1");
-    ASSERT_NE(device, DB_NULL_HANDLE) << "what was made before the failure stays";
-    EXPECT_EQ(db_subkey_by_name(device, "unmade"), DB_NULL_HANDLE);
-    EXPECT_EQ(_ui_mgr_find_component("u1", "unmade"), DB_NULL_HANDLE);
-    EXPECT_EQ(_ui_mgr_find_component("u1", "a"), db_subkey_by_name(device, "a"));
+    EXPECT_EQ(messages.find("still on hash queue"), std::string::npos) << messages;
+    EXPECT_EQ(db_subkey_by_name(_ui_mgr_instance_root(), "u1"), DB_NULL_HANDLE) << "no half-made device";
+    EXPECT_EQ(_ui_krn_global_device_hash_find("u1"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_mgr_find_component("u1", "a"), DB_NULL_HANDLE);
 
+    // The name is free: the next device of that name is made, whole.
+    const DBHandle again = _ui_mgr_create_device_from_string(
+        "u1", "making", "(Dialog making (Components (Label a) (Label c)) (Resources))");
+    ASSERT_NE(again, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_global_device_hash_find("u1"), again);
+    EXPECT_EQ(_ui_mgr_find_component("u1", "a"), db_subkey_by_name(again, "a"));
+    EXPECT_NE(_ui_mgr_find_component("u1", "c"), DB_NULL_HANDLE);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(_ui_mgr_destroy(device), 0);
+    EXPECT_EQ(_ui_mgr_destroy(again), 0);
     messages = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(messages.find("still on hash queue"), std::string::npos) << messages;
     EXPECT_EQ(_ui_krn_global_device_hash_find("u1"), DB_NULL_HANDLE);
     EXPECT_EQ(_ui_msg_destroy_dialog_resource("unmaking"), 0);
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("making"), 0);
 
     // A device that fails its own set-up is no device by that name either.
     ::testing::internal::CaptureStderr();
