@@ -114,12 +114,11 @@ void draw_text(GdiState& g, DeviceContext& dc, const Font& font, int x, int y, U
     int pen = origin.x;
     int units = 1;
     for (int i = 0; i < length; i += units) {
-        Glyph glyph;
-        if (render_glyph(font, code_at(text, length, i, is_index, &units), is_index, glyph)) {
-            const int gx = pen + glyph.left, gy = baseline - glyph.top;
-            for (int row = 0; row < glyph.height; ++row)
-                for (int col = 0; col < glyph.width; ++col) {
-                    const uint8_t cov = glyph.coverage[static_cast<size_t>(row) * glyph.width + col];
+        if (const Glyph* glyph = render_glyph(font, code_at(text, length, i, is_index, &units), is_index)) {
+            const int gx = pen + glyph->left, gy = baseline - glyph->top;
+            for (int row = 0; row < glyph->height; ++row)
+                for (int col = 0; col < glyph->width; ++col) {
+                    const uint8_t cov = glyph->coverage[static_cast<size_t>(row) * glyph->width + col];
                     const Point p = device_pixel(gx + col, gy + row);
                     if (!cov || !area.contains(p.x, p.y))
                         continue;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace plat::win::testing {
@@ -228,6 +229,123 @@ TEST_F(TextTest, TextTurnsWithATransposingWorldTransform) {
     ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
     SelectObject(dc, prev);
     DeleteObject(font);
+}
+
+// Glyphs are loaded once and kept: what a kept glyph draws and measures must be what its first load
+// gave, and a glyph kept for one font must never stand in for another that differs in one thing only.
+TEST_F(TextTest, KeptGlyphsDrawAndMeasureAsTheirFirstLoad) {
+    struct Case {
+        const char* name;
+        const char16_t* face;
+        int height;
+        int weight;
+        uint8_t italic;
+        uint8_t quality;
+        Uint options; // ETO_GLYPH_INDEX draws the text's units as glyph indices
+    };
+    const Case cases[] = {
+        {"sans 12", u"DejaVu Sans", -12, FW_NORMAL, 0, 0, 0},
+        {"sans 12 italic", u"DejaVu Sans", -12, FW_NORMAL, 1, 0, 0},
+        {"sans 12 not antialiased", u"DejaVu Sans", -12, FW_NORMAL, 0, NONANTIALIASED_QUALITY, 0},
+        {"sans 13", u"DejaVu Sans", -13, FW_NORMAL, 0, 0, 0},
+        {"sans cell height 16", u"DejaVu Sans", 16, FW_NORMAL, 0, 0, 0},
+        {"sans bold 12", u"DejaVu Sans", -12, FW_BOLD, 0, 0, 0},
+        {"serif bold italic 20", u"DejaVu Serif", -20, FW_BOLD, 1, 0, 0},
+        {"mono 11 not antialiased", u"DejaVu Sans Mono", -11, FW_NORMAL, 0, NONANTIALIASED_QUALITY, 0},
+        {"sans 12 glyph indices", u"DejaVu Sans", -12, FW_NORMAL, 0, 0, ETO_GLYPH_INDEX},
+    };
+    const char16_t text[] = u"Wg$\u00e9";
+    constexpr int kLength = 4;
+    struct Seen {
+        std::vector<uint32_t> pixels;
+        Size extent;
+        Abc abc[2];
+    };
+    auto draw = [&](const Case& c) {
+        LogFontW lf;
+        lf.lfHeight = c.height;
+        lf.lfWeight = c.weight;
+        lf.lfItalic = c.italic;
+        lf.lfQuality = c.quality;
+        std::memcpy(lf.lfFaceName, c.face, std::char_traits<char16_t>::length(c.face) * 2);
+        const Hfont font = CreateFontIndirectW(&lf);
+        const Hgdiobj prev = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        fill_all(0x00FFFFFF);
+        ExtTextOutW(dc, 1, 1, c.options, nullptr, text, kLength, nullptr);
+        Seen seen;
+        seen.pixels.assign(bits, bits + kW * kH);
+        GetTextExtentPoint32W(dc, text, kLength, &seen.extent);
+        GetCharABCWidthsW(dc, u'W', u'X', seen.abc);
+        SelectObject(dc, prev);
+        DeleteObject(font);
+        return seen;
+    };
+    auto same = [](const Seen& a, const Seen& b) {
+        return a.pixels == b.pixels && a.extent.cx == b.extent.cx && a.extent.cy == b.extent.cy &&
+               std::memcmp(a.abc, b.abc, sizeof a.abc) == 0;
+    };
+    std::vector<Seen> first;
+    for (const Case& c : cases) {
+        test::forget_glyphs();
+        first.push_back(draw(c));
+        ASSERT_GT(count_not(0x00FFFFFF), 20) << c.name;
+    }
+    // Cases one attribute apart must differ, or the table could not show a glyph kept for the wrong font.
+    for (size_t i = 1; i < std::size(cases); ++i)
+        EXPECT_NE(first[i].pixels, first[0].pixels) << cases[i].name;
+    // Drawn again in turn, each case meets the others' kept glyphs; the third round loads nothing.
+    for (int round = 0; round < 2; ++round) {
+        const uint64_t loads = test::glyph_loads();
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_TRUE(same(draw(cases[i]), first[i])) << cases[i].name << ", round " << round;
+        if (round == 1)
+            EXPECT_EQ(test::glyph_loads(), loads) << "every glyph was kept";
+    }
+    // Another thread keeps its own glyphs and draws the same pixels.
+    std::vector<Seen> other;
+    std::thread([&] {
+        for (const Case& c : cases)
+            other.push_back(draw(c));
+    }).join();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(same(other[i], first[i])) << cases[i].name << ", other thread";
+}
+
+// A stock font matches its face on first use; every call that reads the font may be that first use.
+TEST(FreshStockFont, AnswersEveryFontCall) {
+    struct Case {
+        const char* name;
+        bool (*call)(Hdc dc);
+    };
+    const Case cases[] = {
+        {"char widths",
+         [](Hdc dc) {
+             int32_t w = 0;
+             return GetCharWidth32W(dc, u'a', u'a', &w) && w > 0;
+         }},
+        {"ABC widths",
+         [](Hdc dc) {
+             Abc abc;
+             return GetCharABCWidthsW(dc, u'a', u'a', &abc) && abc.abcB > 0;
+         }},
+        {"font data",
+         [](Hdc dc) {
+             return GetFontData(dc, 'h' | 'e' << 8 | 'a' << 16 | Dword('d') << 24, 0, nullptr, 0) == 54;
+         }},
+        {"extent",
+         [](Hdc dc) {
+             Size size;
+             return GetTextExtentPoint32W(dc, u"a", 1, &size) && size.cx > 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        test::reset(); // stock fonts made anew, not yet matched
+        const Hdc dc = CreateCompatibleDC(nullptr);
+        EXPECT_TRUE(c.call(dc)) << c.name;
+        DeleteDC(dc);
+    }
+    EXPECT_TRUE(test::reset().empty());
 }
 
 } // namespace
