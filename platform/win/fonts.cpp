@@ -413,7 +413,9 @@ std::vector<std::pair<uint32_t, uint32_t>> unicode_ranges(const Font& font) {
     return out;
 }
 
-TextMetricW text_metrics(const Font& font) {
+namespace {
+
+TextMetricW measure(const Font& font) {
     TextMetricW tm;
     if (!face_of(font))
         return tm;
@@ -444,6 +446,13 @@ TextMetricW text_metrics(const Font& font) {
     tm.tmPitchAndFamily = static_cast<uint8_t>(family | 6 | (face_of(font)->mono ? 0 : 1));
     tm.tmCharSet = ANSI_CHARSET;
     return tm;
+}
+
+} // namespace
+
+TextMetricW text_metrics(const Font& font) {
+    std::call_once(font.measured, [&font] { font.metrics = measure(font); });
+    return font.metrics;
 }
 
 int advance(const Font& font, uint32_t code, bool is_index) {

@@ -174,6 +174,71 @@ TEST_F(SansTest, MeasurementsAgreeWithAdvances) {
     EXPECT_EQ(GetFontLanguageInfo(dc), 0u);
 }
 
+// Text drawn into a clip shows exactly the pixels of the same text drawn unclipped that lie in the clip.
+TEST_F(SansTest, ClippedTextKeepsThePixelsInsideTheClipAlone) {
+    struct Case {
+        const char* name;
+        std::vector<Rect> clip; // device pixels; empty for none
+        bool eto_clipped;       // also clipped to {3, 4, 40, 12} (logical)
+        Point viewport;
+    };
+    const Case cases[] = {
+        {"one rectangle", {{5, 3, 20, 12}}, false, {0, 0}},
+        {"two rectangles, a gap across glyphs",
+         {{0, 0, 9, 64}, {12, 5, 64, 9}, {20, 9, 30, 14}},
+         false,
+         {0, 0}},
+        {"the output rectangle", {}, true, {0, 0}},
+        {"a rectangle and the output rectangle", {{0, 6, 25, 64}}, true, {0, 0}},
+        {"a moved viewport", {{10, 8, 30, 20}}, true, {6, 5}},
+        {"text partly off the bitmap", {}, false, {50, -6}},
+    };
+    const Rect output{3, 4, 40, 12};
+    auto draw = [&](const Case& c, bool clipped) {
+        fill_all(0x00FFFFFF);
+        SetViewportOrgEx(dc, c.viewport.x, c.viewport.y, nullptr);
+        Hrgn clip = nullptr;
+        if (clipped && !c.clip.empty()) {
+            clip = CreateRectRgn(0, 0, 0, 0);
+            for (const Rect& r : c.clip) {
+                const Hrgn part = CreateRectRgnIndirect(&r);
+                CombineRgn(clip, clip, part, RGN_OR);
+                DeleteObject(part);
+            }
+            SelectClipRgn(dc, clip);
+        }
+        SetBkMode(dc, TRANSPARENT);
+        ExtTextOutW(dc, 1, 1, clipped && c.eto_clipped ? ETO_CLIPPED : 0, &output, u"Wg$ fox", 7, nullptr);
+        SelectClipRgn(dc, nullptr);
+        if (clip)
+            DeleteObject(clip);
+        SetViewportOrgEx(dc, 0, 0, nullptr);
+        return std::vector<uint32_t>(bits, bits + kW * kH);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> whole = draw(c, false);
+        const std::vector<uint32_t> clipped = draw(c, true);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                bool in = c.clip.empty();
+                for (const Rect& r : c.clip)
+                    in |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                if (c.eto_clipped)
+                    in &= x >= output.left + c.viewport.x && x < output.right + c.viewport.x &&
+                          y >= output.top + c.viewport.y && y < output.bottom + c.viewport.y;
+                const size_t i = static_cast<size_t>(y) * kW + x;
+                const bool inked = (whole[i] & 0xFFFFFF) != 0xFFFFFF;
+                (in ? inside : outside) += inked;
+                EXPECT_EQ(clipped[i] & 0xFFFFFF, in ? whole[i] & 0xFFFFFF : 0xFFFFFFu) << x << "," << y;
+            }
+        EXPECT_GT(inside, 10);
+        if (!c.clip.empty() || c.eto_clipped)
+            EXPECT_GT(outside, 10) << "the clip cuts the text";
+    }
+}
+
 TEST_F(SansTest, FontDataGivesRawTables) {
     const Dword head = 'h' | 'e' << 8 | 'a' << 16 | static_cast<Dword>('d') << 24;
     EXPECT_EQ(GetFontData(dc, head, 0, nullptr, 0), 54u);
