@@ -112,6 +112,9 @@ struct Font {
     bool stock = false;
     bool match_on_use = false;
     mutable std::once_flag matched;
+    // Read through text_metrics: worked out from the face's tables once, as the font never changes.
+    mutable TextMetricW metrics;
+    mutable std::once_flag measured;
 };
 
 struct Palette {
