@@ -10,7 +10,8 @@
 #include <vector>
 
 // The slot of each block, in an open table (linear probing, half full at most); a cluster that is
-// given one block twice is searched slot by slot.
+// given one block twice is searched slot by slot. A cluster has one only once a block was looked for
+// below its newest slots.
 struct ui_cluster_index_t {
     struct Entry {
         const void* block;
@@ -19,6 +20,15 @@ struct ui_cluster_index_t {
     std::vector<Entry> entries = std::vector<Entry>(64, Entry{nullptr, -1});
     size_t filled = 0;
     bool scan = false;
+
+    // Room for `count` blocks without growing.
+    void reserve(size_t count) {
+        size_t size = entries.size();
+        while ((count + 1) * 2 > size) {
+            size *= 2;
+        }
+        entries.assign(size, Entry{nullptr, -1});
+    }
 
     size_t home(const void* block) const {
         const auto bits = reinterpret_cast<uintptr_t>(block);
@@ -77,8 +87,9 @@ namespace {
 
 constexpr int32_t kInitialSlots = 256;
 constexpr int32_t kGrowSlots = 64;
-// A cluster that never used more slots than these is searched slot by slot.
-constexpr int32_t kScannedSlots = 32;
+// A block is looked for among this many of the newest slots first (the parser frees and looks up
+// mostly what it has just made); one below them makes the cluster's table.
+constexpr int32_t kScannedSlots = 256;
 
 bool ClusterUsable(ui_cluster_t* pool, int32_t cluster, const char* operation) {
     if (cluster < 0 || cluster >= UI_CLUSTER_COUNT || pool[cluster].capacity == 0) {
@@ -88,15 +99,39 @@ bool ClusterUsable(ui_cluster_t* pool, int32_t cluster, const char* operation) {
     return true;
 }
 
+// The table of every block the cluster holds, kept up from then on.
+void MakeIndex(ui_cluster_t& cluster) {
+    cluster.index = new ui_cluster_index_t;
+    cluster.index->reserve(size_t(cluster.top));
+    for (int32_t i = 0; i < cluster.top && !cluster.index->scan; ++i) {
+        if (cluster.slots[i].block && !cluster.index->insert(cluster.slots[i].block, i)) {
+            cluster.index->scan = true;
+        }
+    }
+}
+
 // The last slot that holds the block (-1 for none, and for no block).
-int32_t SlotOf(const ui_cluster_t& cluster, const void* block) {
+int32_t SlotOf(ui_cluster_t& cluster, const void* block) {
     if (!block) {
         return -1;
     }
-    if (!cluster.index || cluster.index->scan) {
-        for (int32_t i = cluster.top - 1; i >= 0; --i) {
-            if (cluster.slots[i].block == block) {
-                return i;
+    int32_t from = cluster.top - 1;
+    if (!cluster.index) {
+        const int32_t lowest = std::max(0, cluster.top - kScannedSlots);
+        for (; from >= lowest; --from) {
+            if (cluster.slots[from].block == block) {
+                return from;
+            }
+        }
+        if (from < 0) {
+            return -1;
+        }
+        MakeIndex(cluster);
+    }
+    if (cluster.index->scan) {
+        for (; from >= 0; --from) {
+            if (cluster.slots[from].block == block) {
+                return from;
             }
         }
         return -1;
@@ -169,18 +204,8 @@ bool Enter(ui_cluster_t& cluster, void* block) {
     cluster.slots[slot].block = block;
     cluster.slots[slot].next_free = -1;
     cluster.top = slot + 1 > cluster.top ? slot + 1 : cluster.top;
-    if (cluster.index) {
-        if (block && !cluster.index->scan && !cluster.index->insert(block, slot)) {
-            cluster.index->scan = true;
-        }
-    } else if (cluster.top > kScannedSlots) {
-        // Past a few slots the cluster's blocks go into the table.
-        cluster.index = new ui_cluster_index_t;
-        for (int32_t i = 0; i < cluster.top && !cluster.index->scan; ++i) {
-            if (cluster.slots[i].block && !cluster.index->insert(cluster.slots[i].block, i)) {
-                cluster.index->scan = true;
-            }
-        }
+    if (cluster.index && block && !cluster.index->scan && !cluster.index->insert(block, slot)) {
+        cluster.index->scan = true;
     }
     return true;
 }
