@@ -175,9 +175,9 @@ int32_t NextFree(const ui_cluster_t& cluster, int32_t slot) {
     return slot + 1 < cluster.capacity ? slot + 1 : -1;
 }
 
-// A full cluster grows by 64 slots; its table's memory grows by half again or more at a time, so that
-// a cluster that takes many blocks is not copied every 64.
-bool Grow(ui_cluster_t& cluster) {
+// A cluster widens by 64 slots; its table's memory grows by half again or more at a time, so that a
+// cluster that takes many blocks is not copied every 64.
+bool Widen(ui_cluster_t& cluster) {
     const int32_t capacity = cluster.capacity + kGrowSlots;
     if (capacity > cluster.room) {
         const int32_t room = std::max(capacity, cluster.room + cluster.room / 2);
@@ -189,9 +189,17 @@ bool Grow(ui_cluster_t& cluster) {
         cluster.slots = slots;
         cluster.room = room;
     }
-    // The new slots lie past the top, where each is followed by the next.
-    cluster.free_head = cluster.capacity;
     cluster.capacity = capacity;
+    return true;
+}
+
+// A full cluster grows; the new slots lie past the top, where each is followed by the next.
+bool Grow(ui_cluster_t& cluster) {
+    const int32_t first = cluster.capacity;
+    if (!Widen(cluster)) {
+        return false;
+    }
+    cluster.free_head = first;
     return true;
 }
 
@@ -331,11 +339,38 @@ int ClusterMerge(ui_cluster_t* pool, int32_t from, int32_t to) {
         return 0;
     }
     ui_cluster_t& source = pool[from];
-    for (int32_t i = 0; i < source.top; ++i) {
-        if (source.slots[i].block && !Enter(pool[to], source.slots[i].block)) {
+    ui_cluster_t& target = pool[to];
+    int32_t i = 0;
+    // Into the target's free slots below its top one by one; once none is left there (and it keeps
+    // no table of its blocks), the rest go in a row from its top, as they would one by one.
+    for (; i < source.top; ++i) {
+        const bool in_a_row = !target.index && (target.free_head == target.top ||
+                                                (target.free_head < 0 && target.top == target.capacity));
+        if (in_a_row) {
+            break;
+        }
+        if (source.slots[i].block && !Enter(target, source.slots[i].block)) {
             return 0;
         }
         Forget(source, i);
+    }
+    if (i < source.top) {
+        int32_t live = 0;
+        for (int32_t j = i; j < source.top; ++j) {
+            live += source.slots[j].block ? 1 : 0;
+        }
+        while (target.capacity - target.top < live) {
+            if (!Widen(target)) {
+                return 0;
+            }
+        }
+        for (int32_t j = i; j < source.top; ++j) {
+            if (void* block = source.slots[j].block) {
+                target.slots[target.top++] = ui_cluster_slot_t{block, -1};
+                source.slots[j].block = nullptr;
+            }
+        }
+        target.free_head = target.top < target.capacity ? target.top : -1;
     }
     ReleaseCluster(pool, from);
     return 1;

@@ -20,10 +20,6 @@ constexpr int32_t kMaxWord = 255;
 // A function name's block holds the longest name it may be changed to ("Layout" read as "ScrLayout").
 constexpr size_t kNameRoom = sizeof "ScrLayout";
 
-// The characters of the name or argument being read; a block of their own length takes them once the
-// word ends. A nested object starts only between arguments, so one list serves every reader.
-thread_local std::string t_word;
-
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -126,6 +122,11 @@ struct Reader {
     ui_parse_node_t* last = nullptr; // last node of the argument chain
     int32_t argc = 0;
     ui_parse_node_t* argument = nullptr;
+    // The name or argument being read, which a block of its own length takes once it ends: its
+    // characters here, or all of them in `spill` once a quoted string outgrows this.
+    char word[kBuffer];
+    int32_t length = 0;
+    std::string spill;
     char* include = nullptr;
     int32_t include_length = 0;
     int include_position = 0;
@@ -238,7 +239,8 @@ struct Reader {
             _ui_msg_error(4, "%s: No memory.", "_ui_parse_object");
             return false;
         }
-        t_word.assign(1, c);
+        Restart();
+        Put(c);
         state = kName;
         Advance();
         return true;
@@ -247,11 +249,11 @@ struct Reader {
     // State 2: the function name, looked up once white space or ")" ends it.
     bool FunctionName(char c) {
         if (!IsSpace(c) && c != ')') {
-            if (t_word.size() >= size_t(kMaxWord)) {
+            if (length >= kMaxWord) {
                 _ui_msg_error(1, "Line %d: Function name too long", Line());
                 return false;
             }
-            t_word.push_back(c);
+            Put(c);
             Advance();
             return true;
         }
@@ -314,9 +316,9 @@ struct Reader {
             _ui_msg_error(4, "%s: No memory.", "_ui_parse_object");
             return false;
         }
-        t_word.clear();
+        Restart();
         if (c != '"') {
-            t_word.push_back(c);
+            Put(c);
         }
         state = kArgument;
         Advance();
@@ -325,8 +327,8 @@ struct Reader {
 
     // State 5, quoted string: \" is a quote, another quote ends the string, carriage returns go.
     bool QuotedText(char c) {
-        if (c == '"' && p[-1] == '\\' && !t_word.empty() && t_word.back() == '\\') {
-            t_word.back() = '"';
+        if (c == '"' && p[-1] == '\\' && length > 0 && Last() == '\\') {
+            Last() = '"';
         } else if (c == '"') {
             argument->text = Word(0);
             if (!argument->text) {
@@ -335,7 +337,7 @@ struct Reader {
             Append(argument);
             state = kArguments;
         } else if (c != '\r') {
-            t_word.push_back(c);
+            Put(c);
         }
         Advance();
         return true;
@@ -344,11 +346,11 @@ struct Reader {
     // State 5, bare word: ended by white space or ")".
     bool WordText(char c) {
         if (!IsSpace(c) && c != ')') {
-            if (t_word.size() >= size_t(kMaxWord)) {
+            if (length >= kMaxWord) {
                 _ui_msg_error(1, "Line %d: Argument name too long", Line());
                 return false;
             }
-            t_word.push_back(c);
+            Put(c);
             Advance();
             return true;
         }
@@ -456,16 +458,39 @@ struct Reader {
     // The word read, in a block of the object's cluster at least `room` bytes long; null after the
     // message when there is no memory.
     char* Word(size_t room) {
-        const size_t size = std::max(t_word.size() + 1, room);
+        const size_t size = std::max(size_t(length) + 1, room);
         auto* text = static_cast<char*>(ClusterAlloc(context->clusters, static_cast<int32_t>(size), cluster));
         if (!text) {
             _ui_msg_error(4, "%s: No memory.", "_ui_parse_object");
             return nullptr;
         }
-        std::memcpy(text, t_word.data(), t_word.size());
-        text[t_word.size()] = '\0';
+        std::memcpy(text, spill.empty() ? word : spill.data(), size_t(length));
+        text[length] = '\0';
         return text;
     }
+
+    void Restart() {
+        length = 0;
+        spill.clear();
+    }
+
+    void Put(char c) {
+        if (length < kBuffer && spill.empty()) [[likely]] {
+            word[length++] = c;
+            return;
+        }
+        Spill(c);
+    }
+
+    [[gnu::noinline]] void Spill(char c) {
+        if (spill.empty()) {
+            spill.assign(word, size_t(length));
+        }
+        spill.push_back(c);
+        ++length;
+    }
+
+    char& Last() { return spill.empty() ? word[length - 1] : spill.back(); }
 
     // State 3: the keyword's parse function makes the object's result; the object is done.
     bool CloseObject() {
