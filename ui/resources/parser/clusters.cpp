@@ -10,7 +10,8 @@
 #include <vector>
 
 // The slot of each block, in an open table (linear probing, half full at most); a cluster that is
-// given one block twice is searched slot by slot.
+// given one block twice is searched slot by slot. A cluster has one only once a block was looked for
+// below its newest slots.
 struct ui_cluster_index_t {
     struct Entry {
         const void* block;
@@ -19,6 +20,15 @@ struct ui_cluster_index_t {
     std::vector<Entry> entries = std::vector<Entry>(64, Entry{nullptr, -1});
     size_t filled = 0;
     bool scan = false;
+
+    // Room for `count` blocks without growing.
+    void reserve(size_t count) {
+        size_t size = entries.size();
+        while ((count + 1) * 2 > size) {
+            size *= 2;
+        }
+        entries.assign(size, Entry{nullptr, -1});
+    }
 
     size_t home(const void* block) const {
         const auto bits = reinterpret_cast<uintptr_t>(block);
@@ -77,8 +87,9 @@ namespace {
 
 constexpr int32_t kInitialSlots = 256;
 constexpr int32_t kGrowSlots = 64;
-// A cluster that never used more slots than these is searched slot by slot.
-constexpr int32_t kScannedSlots = 32;
+// A block is looked for among this many of the newest slots first (the parser frees and looks up
+// mostly what it has just made); one below them makes the cluster's table.
+constexpr int32_t kScannedSlots = 256;
 
 bool ClusterUsable(ui_cluster_t* pool, int32_t cluster, const char* operation) {
     if (cluster < 0 || cluster >= UI_CLUSTER_COUNT || pool[cluster].capacity == 0) {
@@ -88,15 +99,39 @@ bool ClusterUsable(ui_cluster_t* pool, int32_t cluster, const char* operation) {
     return true;
 }
 
+// The table of every block the cluster holds, kept up from then on.
+void MakeIndex(ui_cluster_t& cluster) {
+    cluster.index = new ui_cluster_index_t;
+    cluster.index->reserve(size_t(cluster.top));
+    for (int32_t i = 0; i < cluster.top && !cluster.index->scan; ++i) {
+        if (cluster.slots[i].block && !cluster.index->insert(cluster.slots[i].block, i)) {
+            cluster.index->scan = true;
+        }
+    }
+}
+
 // The last slot that holds the block (-1 for none, and for no block).
-int32_t SlotOf(const ui_cluster_t& cluster, const void* block) {
+int32_t SlotOf(ui_cluster_t& cluster, const void* block) {
     if (!block) {
         return -1;
     }
-    if (!cluster.index || cluster.index->scan) {
-        for (int32_t i = cluster.top - 1; i >= 0; --i) {
-            if (cluster.slots[i].block == block) {
-                return i;
+    int32_t from = cluster.top - 1;
+    if (!cluster.index) {
+        const int32_t lowest = std::max(0, cluster.top - kScannedSlots);
+        for (; from >= lowest; --from) {
+            if (cluster.slots[from].block == block) {
+                return from;
+            }
+        }
+        if (from < 0) {
+            return -1;
+        }
+        MakeIndex(cluster);
+    }
+    if (cluster.index->scan) {
+        for (; from >= 0; --from) {
+            if (cluster.slots[from].block == block) {
+                return from;
             }
         }
         return -1;
@@ -140,9 +175,9 @@ int32_t NextFree(const ui_cluster_t& cluster, int32_t slot) {
     return slot + 1 < cluster.capacity ? slot + 1 : -1;
 }
 
-// A full cluster grows by 64 slots; its table's memory grows by half again or more at a time, so that
-// a cluster that takes many blocks is not copied every 64.
-bool Grow(ui_cluster_t& cluster) {
+// A cluster widens by 64 slots; its table's memory grows by half again or more at a time, so that a
+// cluster that takes many blocks is not copied every 64.
+bool Widen(ui_cluster_t& cluster) {
     const int32_t capacity = cluster.capacity + kGrowSlots;
     if (capacity > cluster.room) {
         const int32_t room = std::max(capacity, cluster.room + cluster.room / 2);
@@ -154,9 +189,17 @@ bool Grow(ui_cluster_t& cluster) {
         cluster.slots = slots;
         cluster.room = room;
     }
-    // The new slots lie past the top, where each is followed by the next.
-    cluster.free_head = cluster.capacity;
     cluster.capacity = capacity;
+    return true;
+}
+
+// A full cluster grows; the new slots lie past the top, where each is followed by the next.
+bool Grow(ui_cluster_t& cluster) {
+    const int32_t first = cluster.capacity;
+    if (!Widen(cluster)) {
+        return false;
+    }
+    cluster.free_head = first;
     return true;
 }
 
@@ -169,18 +212,8 @@ bool Enter(ui_cluster_t& cluster, void* block) {
     cluster.slots[slot].block = block;
     cluster.slots[slot].next_free = -1;
     cluster.top = slot + 1 > cluster.top ? slot + 1 : cluster.top;
-    if (cluster.index) {
-        if (block && !cluster.index->scan && !cluster.index->insert(block, slot)) {
-            cluster.index->scan = true;
-        }
-    } else if (cluster.top > kScannedSlots) {
-        // Past a few slots the cluster's blocks go into the table.
-        cluster.index = new ui_cluster_index_t;
-        for (int32_t i = 0; i < cluster.top && !cluster.index->scan; ++i) {
-            if (cluster.slots[i].block && !cluster.index->insert(cluster.slots[i].block, i)) {
-                cluster.index->scan = true;
-            }
-        }
+    if (cluster.index && block && !cluster.index->scan && !cluster.index->insert(block, slot)) {
+        cluster.index->scan = true;
     }
     return true;
 }
@@ -306,11 +339,38 @@ int ClusterMerge(ui_cluster_t* pool, int32_t from, int32_t to) {
         return 0;
     }
     ui_cluster_t& source = pool[from];
-    for (int32_t i = 0; i < source.top; ++i) {
-        if (source.slots[i].block && !Enter(pool[to], source.slots[i].block)) {
+    ui_cluster_t& target = pool[to];
+    int32_t i = 0;
+    // Into the target's free slots below its top one by one; once none is left there (and it keeps
+    // no table of its blocks), the rest go in a row from its top, as they would one by one.
+    for (; i < source.top; ++i) {
+        const bool in_a_row = !target.index && (target.free_head == target.top ||
+                                                (target.free_head < 0 && target.top == target.capacity));
+        if (in_a_row) {
+            break;
+        }
+        if (source.slots[i].block && !Enter(target, source.slots[i].block)) {
             return 0;
         }
         Forget(source, i);
+    }
+    if (i < source.top) {
+        int32_t live = 0;
+        for (int32_t j = i; j < source.top; ++j) {
+            live += source.slots[j].block ? 1 : 0;
+        }
+        while (target.capacity - target.top < live) {
+            if (!Widen(target)) {
+                return 0;
+            }
+        }
+        for (int32_t j = i; j < source.top; ++j) {
+            if (void* block = source.slots[j].block) {
+                target.slots[target.top++] = ui_cluster_slot_t{block, -1};
+                source.slots[j].block = nullptr;
+            }
+        }
+        target.free_head = target.top < target.capacity ? target.top : -1;
     }
     ReleaseCluster(pool, from);
     return 1;

@@ -259,6 +259,27 @@ TEST_F(Parser, ReadsAttributeValuesByTheirKind) {
     }
 }
 
+// Quoted values of any length are read whole, an escaped quote included wherever it falls.
+TEST_F(Parser, ReadsLongQuotedValuesWhole) {
+    const std::string values[] = {
+        std::string(255, 'a'),
+        std::string(256, 'a'),
+        std::string(254, 'a') + "\\\"" + std::string(300, 'b'),
+        std::string(255, 'a') + "\\\"" + std::string(3, 'b'),
+        std::string(256, 'a') + "\\\"" + std::string(700, 'b') + "\\\"",
+    };
+    for (const std::string& value : values) {
+        SCOPED_TRACE(value.size());
+        _ui_parse_context_reset(context.get());
+        std::string messages;
+        ui_parse_node_t* root =
+            Parse("(Dialog d (Components (Label l1)) (Resources (l1.Label \"" + value + "\")))", &messages);
+        ASSERT_NE(root, nullptr) << messages;
+        EXPECT_NE(restest::DumpTree(root).find("  .Label(2) = \"" + value + "\"\n"), std::string::npos)
+            << restest::DumpTree(root);
+    }
+}
+
 // A line inside an object that is dropped has written its record into its component already; its
 // values go with the dropped object's memory, so the record is refused and holds none of them.
 TEST_F(Parser, ADroppedObjectTakesBackTheLinesInsideIt) {
