@@ -1,8 +1,8 @@
 // The Tree at 1,000, 10,000 and 100,000 nodes, with fan-out 10 and as one chain: expanding and
-// collapsing the whole tree and drawing the rows in view, each beside a std::map model doing the same
-// flag and visible-row work. Expand and collapse should grow about 10x from 10,000 to 100,000 nodes;
-// drawing should not grow with the tree. 1,000 hover moves over the rows in view, beside a sorted
-// vector of row tops, should not grow with the tree either.
+// collapsing the whole tree, beside a std::map model doing the same flag and visible-row work. Expand
+// and collapse should grow about 10x from 10,000 to 100,000 nodes. 1,000 hover moves over the rows in
+// view, beside a sorted vector of row tops, should not grow with the tree. Drawing the rows in view
+// is measured with a display (tree_paint_bench.cpp).
 #include "bench/ui_trees/bench_tree.h"
 #include "ui/kernel/class.h"
 #include "ui/testing/fixture.h"
@@ -122,31 +122,6 @@ void ref_expand_collapse(benchmark::State& state) {
     }
 }
 
-void ours_draw_rows(benchmark::State& state) {
-    TreeData* data = build(int(state.range(0)), int(state.range(1)));
-    _ui_tree_expand_node(data, data->root, 1);
-    uiGraphTop* g = data->graph;
-    for (auto _ : state) {
-        ++g->area_repaint;
-        g->area_redraw(g, 0, g->y_offset, g->window_width, g->y_offset + g->window_height);
-        --g->area_repaint;
-        benchmark::DoNotOptimize(g->node_redraw_count);
-    }
-}
-
-void ref_draw_rows(benchmark::State& state) {
-    Model m = build_model(int(state.range(0)), int(state.range(1)));
-    m.set_all(true);
-    const size_t in_view = 600 / 18 + 1;
-    for (auto _ : state) {
-        size_t drawn = 0;
-        for (size_t i = 0; i < m.rows.size() && i < in_view; ++i) {
-            drawn += m.nodes.find(*m.rows[i])->second.expanded ? 1 : 0;
-        }
-        benchmark::DoNotOptimize(drawn);
-    }
-}
-
 // 1,000 pointer moves over the rows in view of the expanded tree: each looks up the node under the
 // pointer by position.
 void ours_hover(benchmark::State& state) {
@@ -193,8 +168,6 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(ours_expand_collapse)->Name("ours/expand_collapse")->Apply(sizes);
 BENCHMARK(ref_expand_collapse)->Name("ref/expand_collapse")->Apply(sizes);
-BENCHMARK(ours_draw_rows)->Name("ours/draw_rows")->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ref_draw_rows)->Name("ref/draw_rows")->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ours_hover)->Name("ours/hover")->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ref_hover)->Name("ref/hover")->Apply(sizes)->Unit(benchmark::kMicrosecond);
 

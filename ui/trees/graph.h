@@ -321,6 +321,7 @@ struct uiGraphTop {
     void* component = nullptr;
     int32_t node_block_initial = 50, node_block_increment = 50;
     int32_t node_block_count = 0, node_slot_count = 0, active_node_count = 0;
+    int32_t shown_node_count = 0; // nodes marked visible, placed or not
     uiGraphBlock* node_blocks = nullptr;
     uiGraphBlock* last_node_block = nullptr; // new blocks go at the end of the list
     bool deleting_all = false;               // the graph goes with its Tree: no cell to keep right
@@ -555,6 +556,8 @@ void _ui_graph_make_node_visible(uiGraphTop*, uiGraphNode*, int horizontally, in
 void _ui_graph_compute_extents(uiGraphTop*, uiGraphNode* excluded);
 int _ui_graph_hold_layout(uiGraphTop*, int hold);
 void _ui_graph_set_default_link_redraw(uiGraphTop*);
+// Whether the graph's links draw nothing (link style 1).
+bool graph_draws_no_links(const uiGraphTop*);
 void _ui_graph_queue_link_redraw(uiGraphLink*);
 void _ui_graph_area_redraw(uiGraphTop*, int x, int y, int width, int height);
 using uiGraphEnumFn = int (*)(void* a, void* b, const char* name, void* c, void* user);

@@ -924,6 +924,10 @@ void _ui_graph_publish_selected_names(uiGraphTop* g, int code) {
     tree_process_event(g, code);
 }
 
+bool graph_draws_no_links(const uiGraphTop* g) {
+    return g->link_redraw_fn == no_link_redraw;
+}
+
 void _ui_graph_set_default_link_redraw(uiGraphTop* g) {
     if (g->link_style == 1) {
         g->link_redraw_fn = no_link_redraw;

@@ -758,6 +758,7 @@ uiGraphNode* alloc_node_hashed(uiGraphTop* g, const char* name, uint32_t hash, c
     enter_type_queue(t, n);
     n->flags = kNodeInitialFlags;
     ++g->active_node_count;
+    g->shown_node_count += (kNodeInitialFlags & kNodeVisible) != 0 ? 1 : 0;
     return n;
 }
 
@@ -1320,6 +1321,7 @@ int _ui_graph_delete_graph(uiGraphTop* g) {
     ++g->hold_count;
     for (uiGraphNode* n = g->header.queue_next; n != &g->header;) {
         uiGraphNode* next = n->queue_next;
+        g->shown_node_count -= (n->flags & kNodeVisible) != 0 ? 1 : 0;
         n->flags &= ~kNodeVisible;
         n->x = n->y = -1;
         _ui_graph_delete_node(g, n);

@@ -472,6 +472,7 @@ int _ui_graph_release_node(uiGraphTop* g, uiGraphNode* n) {
         graph_release_extras(g, n);
     }
     // As a link: the record is set up again when it is taken, so its detail lines stay clean.
+    g->shown_node_count -= was_shown ? 1 : 0;
     n->flags = kNodeReleased;
     n->queue_next = g->free_nodes;
     g->free_nodes = n;

@@ -77,6 +77,7 @@ int graph_set_node_shown_via(uiGraphNode* n, int shown, uiGraphLink* via) {
             return 1;
         }
         n->flags |= kNodeVisible;
+        ++g->shown_node_count;
         if (parent != nullptr) {
             ++parent->ring.visible_child_count;
         }
@@ -86,6 +87,7 @@ int graph_set_node_shown_via(uiGraphNode* n, int shown, uiGraphLink* via) {
         }
         graph_erase_node_and_links_via(g, n, via);
         n->flags &= ~kNodeVisible;
+        --g->shown_node_count;
         n->x = n->y = n->new_x = n->new_y = -1;
         if (parent != nullptr) {
             --parent->ring.visible_child_count;

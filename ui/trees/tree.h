@@ -221,6 +221,11 @@ struct TreeData {
         bool operator==(const PlacedRows&) const = default;
     } placed_rows;
     bool rows_stand = false;
+    // What the last walk of the row layout placed: the shown rows it reached, and whether each of them
+    // hangs from one parent link (the root from none) with only the root's row hidden. When it reached
+    // every shown node so, the rows lie in display order top to bottom, each once.
+    int32_t rows_placed = 0;
+    bool rows_one_tree = false;
     // Set while an expansion of every level under the root ends its hold: the row layout then expands
     // as it places the rows.
     bool expand_in_layout = false;

@@ -18,6 +18,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/trees/graph_detail.h"
+#include "ui/trees/graph_rings.h"
 #include "ui/trees/tree_cell_components.h"
 #include "ui/trees/tree_ops_detail.h"
 #include "ui/trees/tree_slots.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 DBHandle tree_font(DBHandle tree) {
     DBHandle font = DB_NULL_HANDLE;
@@ -788,6 +790,103 @@ int _ui_tree_draw_attr_row(TreeDrawContext* context, uiGC* gc, int draw_focus, u
     return 0;
 }
 
+namespace {
+
+// Whether a link's pixels lie between its child's row and the row of the sibling placed before it
+// (or its parent's): then of a parent's children below the view, only the first one's link reaches
+// into it.
+bool LinksReachThePreviousSibling(const uiGraphTop* g) {
+    const uiGraphLinkRedrawFn fn = g->link_redraw_fn;
+    return fn == _ui_tree_95link_redraw || fn == _ui_tree_link_redraw || fn == _ui_tree_boxlink_redraw ||
+           fn == _ui_tree_link_arrow_redraw;
+}
+
+// The rows that reach the graph's band from `top` to `bottom`, in display order, and the links that
+// may draw in it, walking down from the root past every subtree that lies wholly above the band;
+// false, with nothing found, unless the last row layout placed every shown node as one tree and
+// nothing has moved since. A link whose ends do not reach the band draws nothing in it, except one
+// from a parent at or above the band to a child below it: of those the walk keeps the first child's
+// of each parent on the way, or every one of them where a link may run from the parent itself.
+bool RowsInBand(TreeData* data, uiGraphTop* g, int top, int bottom, std::vector<uiGraphNode*>* rows,
+                std::vector<uiGraphLink*>* links) {
+    uiGraphNode* root = data->root;
+    if (root == nullptr || !tree_rows_placed_and_settled(data) || !data->rows_one_tree ||
+        data->rows_placed != g->shown_node_count || (root->flags & kNodeVisible) == 0 || root->x == -1 ||
+        root->y == -1) {
+        return false;
+    }
+    if (graph_draws_no_links(g)) {
+        links = nullptr;
+    }
+    const bool first_below_only = links == nullptr || LinksReachThePreviousSibling(g);
+    const auto reaches = [&](int from, int to) { return from < bottom && to > top; };
+    // What the whole walk would draw of the link: the band between its parent's row and its child's.
+    const auto link = [&](uiGraphNode* p, uiGraphNode* c, uiGraphLink* l) {
+        if (links != nullptr && reaches(std::min(p->y, c->y), std::max(p->y + p->height, c->y + c->height))) {
+            links->push_back(l);
+        }
+    };
+    // Each node below the root is reached by its one parent link, the link the whole walk draws.
+    struct Step {
+        uiGraphNode* node;
+        uiGraphLink* via;
+    };
+    std::vector<Step> stack{{root, nullptr}};
+    std::vector<Step> children;
+    while (!stack.empty()) {
+        const Step step = stack.back();
+        stack.pop_back();
+        uiGraphNode* n = step.node;
+        if ((n->flags & kNodeHiddenRow) == 0 && reaches(n->y, n->y + n->height)) {
+            rows->push_back(n);
+        }
+        if ((n->flags & kNodeExpanded) == 0 || n->y >= bottom) {
+            continue;
+        }
+        // A child that starts at or above the band's top is held until the next shown one: when that
+        // one starts there too, the held child's rows and links lie above the band.
+        children.clear();
+        Step held{nullptr, nullptr};
+        for (uiGraphLink* l = graph_first_child_link_of(n, step.via); l != nullptr;) {
+            uiGraphNode* c = l->child;
+            uiGraphLink* via = graph_ring_hint(l);
+            uiGraphLink* next = graph_next_sibling_link(c, via);
+            if ((c->flags & kNodeVisible) != 0) {
+                if (c->y <= top) {
+                    if (held.node != nullptr) {
+                        link(n, held.node, held.via);
+                    }
+                    held = {c, l};
+                } else {
+                    if (held.node != nullptr) {
+                        children.push_back(held);
+                        held = {nullptr, nullptr};
+                    }
+                    if (c->y >= bottom) {
+                        link(n, c, l);
+                        if (first_below_only) {
+                            break;
+                        }
+                    } else {
+                        children.push_back({c, l});
+                    }
+                }
+            }
+            l = next;
+        }
+        if (held.node != nullptr) {
+            children.push_back(held);
+        }
+        for (const Step& c : children) {
+            link(n, c.node, c.via);
+        }
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    return true;
+}
+
+} // namespace
+
 void tree_repaint_area(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* damaged) {
     TreeData* data = w->data;
     uiGraphTop* g = w->graph;
@@ -816,10 +915,21 @@ void tree_repaint_area(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* dam
     };
     const auto row_reaches = [&](const uiGraphNode* n) { return reaches(n->y, n->y + n->height); };
     ++g->area_repaint;
+    // Over rows laid out as one tree, only the rows in the area and the links across it are walked;
+    // else every node of the graph is.
+    std::vector<uiGraphNode*> rows;
+    std::vector<uiGraphLink*> links;
+    const bool in_band = RowsInBand(data, g, area.y + g->y_offset, area.y + area.height + g->y_offset, &rows,
+                                    attr_pane != 0 ? nullptr : &links);
     if (attr_pane != 0) {
         _ui_tree_draw_attr_background(&context, 1, into, &area);
         tree_paint_bands(w, &area, into);
-        for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+        if (in_band) {
+            for (uiGraphNode* n : rows) {
+                _ui_tree_draw_attr_row(&context, into, 1, tree_node_of(data, n));
+            }
+        }
+        for (uiGraphNode* n = g->header.queue_next; !in_band && n != &g->header; n = n->queue_next) {
             if ((n->flags & kNodeVisible) != 0 && (n->flags & kNodeHiddenRow) == 0 && n->y != -1 && row_reaches(n)) {
                 _ui_tree_draw_attr_row(&context, into, 1, tree_node_of(data, n));
             }
@@ -827,7 +937,10 @@ void tree_repaint_area(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* dam
     } else {
         tree_paint_row_background(&context, &area, into);
         // Links first, then the rows over them.
-        for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+        for (uiGraphLink* l : links) {
+            g->link_redraw_fn(g, l, 1);
+        }
+        for (uiGraphNode* n = g->header.queue_next; !in_band && n != &g->header; n = n->queue_next) {
             if ((n->flags & kNodeVisible) == 0 || n->x == -1) {
                 continue;
             }
@@ -848,7 +961,10 @@ void tree_repaint_area(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* dam
         if (tracking) {
             _ui_html_clear_hover(g->x_offset, g->y_offset);
         }
-        for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+        for (uiGraphNode* n : rows) {
+            _ui_tree_draw_node(&context, into, 1, n);
+        }
+        for (uiGraphNode* n = g->header.queue_next; !in_band && n != &g->header; n = n->queue_next) {
             if ((n->flags & kNodeVisible) != 0 && (n->flags & kNodeHiddenRow) == 0 && n->x != -1 &&
                 (n->y == -1 || row_reaches(n))) {
                 _ui_tree_draw_node(&context, into, 1, n);

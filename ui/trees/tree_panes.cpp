@@ -496,6 +496,11 @@ int PlaceRow(TreeData* data, uiGraphTop* g, const RowStep& step, int* y, bool to
     uiGraphNode* n = step.node;
     const bool hidden = (n->flags & kNodeHiddenRow) != 0;
     const bool moved = (n->new_x != step.x || n->new_y != *y) && !hidden;
+    ++data->rows_placed;
+    if (n == data->root ? n->ring.parent_count != 0 || step.via != nullptr
+                        : hidden || !graph_one_parent_link(n, step.via)) {
+        data->rows_one_tree = false;
+    }
     n->new_x = step.x;
     n->new_y = *y;
     if (n->height < 0 || (n->flags & kNodeChanged) != 0 || n->measured_width <= 0) {
@@ -653,6 +658,8 @@ void ExpandAndPlaceRows(TreeData* data, uiGraphTop* g, int x, int* y) {
     }
     if (!placing) {
         *y = 0;
+        data->rows_placed = 0;
+        data->rows_one_tree = true;
         tree_place_node(data, data->root, x, y);
     }
 }
@@ -728,6 +735,10 @@ int _ui_tree_layout_rows(uiGraphTop* g) {
         FontForRows& operator=(const FontForRows&) = delete;
     } font_for_rows(data, graph_component(g));
     data->auto_indent_parent = nullptr;
+    if (data->expand_in_layout || !rows_stand) {
+        data->rows_placed = 0;
+        data->rows_one_tree = true;
+    }
     if (data->expand_in_layout) {
         data->expand_in_layout = false;
         data->placed_rows.known = false;

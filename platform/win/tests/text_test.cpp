@@ -1,6 +1,7 @@
 #include "platform/win/testing/golden.h"
 #include "platform/win/tests/surface_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -270,6 +271,72 @@ TEST_F(TextTest, TextSampleMatchesGolden) {
         bits[i] |= 0xFF000000; // opaque, as a window shows it; text itself leaves alpha 0
     const std::string miss = compare_golden(test::snapshot_bitmap(bitmap), "text_sample");
     EXPECT_TRUE(miss.empty()) << miss;
+}
+
+// Text drawn again in a font draws and measures as it did the first time, and what one font drew
+// is not what another draws: not at another size, slant or quality, nor for glyph indices that
+// equal the characters' codes.
+TEST_F(TextTest, TextDrawnAgainIsTheSameAndEachFontDrawsItsOwnGlyphs) {
+    struct Case {
+        const char* what;
+        int height;
+        uint8_t italic;
+        uint8_t quality;
+        bool indices; // the text's codes drawn as glyph indices, in the first case's font
+    };
+    const Case cases[] = {
+        {"12 pixels", -12, 0, 0, false},
+        {"16 pixels", -16, 0, 0, false},
+        {"italic", -12, 1, 0, false},
+        {"not antialiased", -12, 0, NONANTIALIASED_QUALITY, false},
+        {"glyph indices", -12, 0, 0, true},
+    };
+    std::vector<Hfont> fonts;
+    for (const Case& c : cases) {
+        LogFontW lf;
+        lf.lfHeight = c.height;
+        lf.lfItalic = c.italic;
+        lf.lfQuality = c.quality;
+        std::memcpy(lf.lfFaceName, u"DejaVu Sans", 11 * 2);
+        fonts.push_back(c.indices ? fonts.front() : CreateFontIndirectW(&lf));
+    }
+    const char16_t text[] = u"$%&Wg";
+    struct Drawn {
+        std::vector<uint32_t> picture;
+        int width = 0;
+    };
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, rgb(255, 255, 255));
+    const Hgdiobj prev = SelectObject(dc, fonts.front());
+    const auto draw = [&](size_t i) {
+        SelectObject(dc, fonts[i]);
+        fill_all(0);
+        EXPECT_TRUE(ExtTextOutW(dc, 2, 2, cases[i].indices ? ETO_GLYPH_INDEX : 0, nullptr, text, 5, nullptr));
+        Drawn d;
+        d.picture.assign(bits, bits + kW * kH);
+        Size size;
+        if (!cases[i].indices && GetTextExtentPoint32W(dc, text, 5, &size))
+            d.width = size.cx;
+        return d;
+    };
+    std::vector<Drawn> first;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        first.push_back(draw(i));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const Drawn again = draw(i);
+        const auto lit = [](uint32_t p) { return p != 0; };
+        EXPECT_GT(std::count_if(again.picture.begin(), again.picture.end(), lit), 20);
+        EXPECT_EQ(again.picture, first[i].picture);
+        EXPECT_EQ(again.width, first[i].width);
+        if (i > 0)
+            EXPECT_NE(again.picture, first[0].picture);
+    }
+    EXPECT_GT(first[1].width, first[0].width);
+    SelectObject(dc, prev);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        if (!cases[i].indices)
+            DeleteObject(fonts[i]);
 }
 
 TEST_F(TextTest, TextTurnsWithATransposingWorldTransform) {

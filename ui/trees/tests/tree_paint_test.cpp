@@ -308,6 +308,109 @@ TEST_F(TreePaint, AScrolledTreeShowsTheRowsATallOneShowsThere) {
     ui_testing::destroy_device("tall");
 }
 
+// The rows pane of a Tree scrolled deep into one branch shows what a Tree tall enough for every row
+// shows there, the links included that cross the view from ancestors far above it to rows below it,
+// with the dotted lines from the sibling above, and with no lines in a Tree without indents; at every
+// offset it paints what a walk over every node paints.
+TEST_F(TreePaint, LinksFromFarAboveCrossAScrolledTreeAsInATallOne) {
+    struct Shown {
+        win::test::Image image;
+        int y_offset = 0;
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    // Under the root "a", "b0" holds "c0", which holds 30 rows; "c1" and "c2" follow it, "b1" and "b2"
+    // follow "b0", each with a row.
+    const auto show = [](const std::string& device, const std::string& style, int rows, bool scrolled,
+                         Shown* out) {
+        TreeData* data = RootOverA(device, "(Tree t)",
+                                   "(.Layout (Grid (Rows 1) (Cols 1) t)) (t.Columns 20)" + style +
+                                       " (t.Rows " + std::to_string(rows) + ")");
+        ASSERT_NE(data, nullptr);
+        Add(data, "b0", "a", u"B0");
+        Add(data, "c0", "b0", u"C0");
+        for (int i = 0; i < 30; ++i) {
+            Add(data, ("d" + std::to_string(i)).c_str(), "c0", u"Row");
+        }
+        for (const char* next : {"c1", "c2", "b1", "b2"}) {
+            Add(data, next, next[0] == 'c' ? "b0" : "a", u"Next");
+            Add(data, (std::string(next) + "x").c_str(), next, u"Under");
+        }
+        uiGraphTop* g = data->graph;
+        for (const char* name : {"a", "b0", "c0", "c1", "c2", "b1", "b2"}) {
+            _ui_tree_expand_node(data, _ui_graph_find_node(g, name), 0);
+        }
+        ui_testing::run_until_idle();
+        const uiGraphNode* d = _ui_graph_find_node(g, "d14");
+        ASSERT_NE(d, nullptr);
+        if (scrolled) {
+            // The rows at the view's edges are cut.
+            _ui_graph_process_v_scroll(g, 5, d->y + d->height / 2 - g->y_offset);
+            ui_testing::run_until_idle();
+            // The view lies between the rows "c0" and "c1", so the links to "c1" and "b1" cross it.
+            ASSERT_GT(g->y_offset, _ui_graph_find_node(g, "c0")->y + 3 * d->height);
+            ASSERT_LT(g->y_offset + g->window_height, _ui_graph_find_node(g, "c1")->y);
+        } else {
+            ASSERT_EQ(g->max_y_offset, 0);
+        }
+        out->y_offset = g->y_offset;
+        TreeWindow* w = tree_window_of(data->component);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->nodes, nullptr);
+        _ui_view_translate_coords(w->main, w->nodes, &out->x, &out->y);
+        out->width = w->nodes->width;
+        out->height = w->nodes->height;
+        out->image = ui_testing::on_screen(data->component);
+        ASSERT_GT(out->image.width, 0);
+    };
+    for (const std::string style : {"", " (t.TreeChildIndent 0)"}) {
+        SCOPED_TRACE(style);
+        // Dialogs of their own for each style: a name's resources are kept once read.
+        const std::string crossed = "crossed" + std::to_string(style.size()),
+                          whole = "whole" + std::to_string(style.size());
+        Shown cut;
+        Shown tall;
+        show(crossed, style, 8, true, &cut);
+        show(whole, style, 50, false, &tall);
+        const int width = std::min(cut.width, tall.width);
+        ASSERT_GT(width, 20);
+        ASSERT_LE(cut.y + cut.height, cut.image.height);
+        ASSERT_LE(tall.y + cut.y_offset + cut.height, tall.image.height);
+        int differing = 0;
+        for (int y = 0; y < cut.height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                differing += PixelAt(cut.image, cut.x + x, cut.y + y) !=
+                                     PixelAt(tall.image, tall.x + x, tall.y + cut.y_offset + y)
+                                 ? 1
+                                 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        // At every offset, as the walk over every node of the graph paints it (the tall Tree's dialog
+        // went, so the screen shows the other).
+        ui_testing::destroy_device(whole);
+        TreeData* data = tree_data_of(ui_testing::component(crossed, "t"));
+        ASSERT_NE(data, nullptr);
+        uiGraphTop* g = data->graph;
+        for (int offset = 0; offset <= g->max_y_offset; offset += 17) {
+            _ui_graph_process_v_scroll(g, 5, offset - g->y_offset);
+            ui_testing::run_until_idle();
+            const auto painted = [&] {
+                _ui_view_invalidate(tree_window_of(data->component)->nodes, nullptr);
+                ui_testing::run_until_idle();
+                return ui_testing::on_screen(data->component);
+            };
+            const win::test::Image in_view = painted();
+            graph_walks_queue_everything = true;
+            const win::test::Image every_node = painted();
+            graph_walks_queue_everything = false;
+            ASSERT_EQ(in_view.width, every_node.width);
+            ASSERT_EQ(in_view.height, every_node.height);
+            EXPECT_EQ(Differing(in_view, every_node, 0, 0, in_view.width, in_view.height), 0) << offset;
+        }
+        ui_testing::destroy_device(crossed);
+    }
+}
+
 // A column's new alignment moves its cells' texts at once, not only its title.
 TEST_F(TreePaint, ANewColumnAlignmentMovesTheCellTexts) {
     const std::string device = "realigned";
