@@ -23,6 +23,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/key_hooks.h"
 #include "ui/kernel/menu_actions.h"
@@ -159,6 +160,15 @@ void NotifyFocusComponent(DBHandle component) {
                                                _ui_attr_retrieve_int(component, uiattr::k_ResourceId);
     if (!shared) {
         _ui_krn_action_notify(source);
+    }
+}
+
+// A component whose action takes the focus gets it, unless it holds it already, cannot take it or
+// lies in a menu, whose panes keep the focus where it was.
+void FocusActingComponent(DBHandle component) {
+    if (_ui_krn_get_focus(component) != component && _ui_krn_is_focusable(component) == 1 &&
+        _ui_krn_in_menu(component, nullptr) == 0) {
+        _ui_update_focus(component);
     }
 }
 
@@ -533,6 +543,9 @@ extern "C" int _ui_krn_callback_regardless(DBHandle component, int action, void*
                               "_ui_krn_callback_regardless", _ui_msg_component_path(component));
                 result = -1;
             }
+            if (takes_focus) {
+                FocusActingComponent(component);
+            }
             if (result == 0) {
                 result = PushCommandEntry(held, nullptr, &value, component, action, trail_output ? 1 : 0);
             }
@@ -545,6 +558,9 @@ extern "C" int _ui_krn_callback_regardless(DBHandle component, int action, void*
             // An ignored action decides the invisible pick mode at the latest.
             _ui_get_invisible_pick_mode();
             return 0;
+        }
+        if (takes_focus) {
+            FocusActingComponent(component);
         }
     }
     // A component's own action line is written unless a command line of its stands for it.
