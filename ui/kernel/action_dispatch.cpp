@@ -34,6 +34,7 @@
 #include "ui/kernel/timers.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/bind.h"
 
 #include <algorithm>
 #include <array>
@@ -473,12 +474,22 @@ const char* ContextName(const void* context) {
                                                                                     : nullptr;
 }
 
-// The palette the command runs in: the context's palette that offers it; without a context the
-// component's own palette (or its device's), else the default one.
-uiCmdPaletteId FindPalette(void* context, uiCmdCommand* command, DBHandle component) {
+uiCmdPaletteId BuiltInFindPalette(void* context, uiCmdCommand* command) {
     const uicmd_hooks* hooks = _uicmd_get_hooks();
-    if (context != nullptr) {
-        return hooks != nullptr && hooks->find_palette != nullptr ? hooks->find_palette(context, command) : 0;
+    return context != nullptr && hooks != nullptr && hooks->find_palette != nullptr
+               ? hooks->find_palette(context, command)
+               : 0;
+}
+
+// The palette the command runs in: the one the finder gives for the context; without a context (and
+// nothing from an application's finder) the component's own palette (or its device's), else the
+// default one.
+uiCmdPaletteId FindPalette(void* context, uiCmdCommand* command, DBHandle component) {
+    if (context != nullptr || _dui_find_palette_func() != BuiltInFindPalette) {
+        const uiCmdPaletteId found = _dui_find_palette_hook(context, command);
+        if (found != 0 || context != nullptr) {
+            return found;
+        }
     }
     uiCmdPaletteId palette = Live(component) ? StoredPaletteOf(component) : 0;
     if (palette == 0 && Live(component)) {
@@ -516,6 +527,18 @@ int PushCommandEntry(uiCmdCommand* command, void* context, const uiCmdValue* val
 }
 
 } // namespace
+
+extern "C" ui_find_palette_fn _dui_find_palette_func() {
+    static const ui_find_palette_fn finder = [] {
+        const auto bound = ozm_bound_or_null<ui_find_palette_fn>("_dui_find_palette");
+        return bound != nullptr ? bound : BuiltInFindPalette;
+    }();
+    return finder;
+}
+
+extern "C" uiCmdPaletteId _dui_find_palette_hook(void* context, uiCmdCommand* command) {
+    return _dui_find_palette_func()(context, command);
+}
 
 extern "C" int _ui_krn_callback_regardless(DBHandle component, int action, void* context, void* command_word,
                                            void* value_word, int immediate) {
