@@ -22,6 +22,9 @@ namespace {
 constexpr int32_t kDeviceBuckets = 509;
 constexpr int32_t kGlobalBuckets = 127;
 
+// The instance root that the global hash was made in, for its release at close.
+DBHandle global_root = DB_NULL_HANDLE;
+
 DBHandle InstanceRoot() {
     const ui_krn_resource_hooks& hooks = ui_krn_resources();
     return hooks.instance_root != nullptr ? hooks.instance_root() : DB_NULL_HANDLE;
@@ -191,17 +194,30 @@ int _ui_krn_global_device_hash_init() {
         return -1;
     }
     _ui_name_hash_delete(&old, 0);
+    global_root = root;
     return 0;
 }
 
 void _ui_krn_global_device_hash_release() {
-    const DBHandle root = InstanceRoot();
-    ui_name_hash_t* table = root != DB_NULL_HANDLE ? HashOf(root) : nullptr;
-    if (table != nullptr) {
-        void* none = nullptr;
-        db_write_value(root, uiattr::k_HashTable, &none);
-        _ui_name_hash_delete(&table, 0);
+    const DBHandle root = global_root;
+    global_root = DB_NULL_HANDLE;
+    ui_name_hash_t* table = HashOf(root);
+    if (table == nullptr) {
+        return;
     }
+    // The devices still standing (the desktop among them) end with the store: their hashes go first.
+    void* none = nullptr;
+    for (int32_t bucket = 0; bucket < table->bucket_count; ++bucket) {
+        for (const ui_name_hash_entry_t* entry = table->buckets[bucket]; entry != nullptr; entry = entry->next) {
+            const DBHandle device = DBHandle(entry->value);
+            if (ui_name_hash_t* names = HashOf(device)) {
+                db_write_value(device, uiattr::k_HashTable, &none);
+                _ui_name_hash_delete(&names, 0);
+            }
+        }
+    }
+    db_write_value(root, uiattr::k_HashTable, &none);
+    _ui_name_hash_delete(&table, 0);
 }
 
 int _add_dialog_to_global_hash(DBHandle device) {

@@ -5,6 +5,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/detail/msg_settings.h"
@@ -58,6 +59,8 @@ protected:
         }
         _ui_krn_clear_classes();
         _ui_krn_release_attr_db();
+        // As the toolkit's close does: the devices' hashes go before the store.
+        _ui_krn_global_device_hash_release();
         _ui_krn_set_class_root(DB_NULL_HANDLE);
         db_terminate();
     }
