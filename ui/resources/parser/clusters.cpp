@@ -87,9 +87,9 @@ namespace {
 
 constexpr int32_t kInitialSlots = 256;
 constexpr int32_t kGrowSlots = 64;
-// A cluster without a table is looked through its newest slots, then its oldest, then the rest: the
-// parser frees mostly what it has just made, or an object's first nodes once it closes, which took
-// the slots freed before them (the oldest, in a long text's cluster). Once the looks through the rest
+// A cluster without a table is looked through its oldest slots, then its newest, then the rest: the
+// parser frees mostly an object's first nodes once it closes (the oldest of its own cluster, and in a
+// long text's cluster the slots freed before them, the oldest there too) or what it has just made. Once the looks through the rest
 // add up to kScanRounds times its slots, the cluster makes its table (a look at a slot costs a small
 // part of entering a block in the table, which every block after it then costs).
 constexpr int32_t kScannedSlots = 256;
@@ -117,8 +117,17 @@ void MakeIndex(ui_cluster_t& cluster) {
 
 // The last of the slots [from, to) that holds the block, or -1.
 int32_t LastIn(const ui_cluster_t& cluster, const void* block, int32_t from, int32_t to) {
-    for (int32_t at = to - 1; at >= from; --at) {
-        if (cluster.slots[at].block == block) {
+    const ui_cluster_slot_t* slots = cluster.slots;
+    int32_t at = to;
+    // Four slots a step, without a branch for each.
+    for (; at - 4 >= from; at -= 4) {
+        if ((slots[at - 1].block == block) | (slots[at - 2].block == block) | (slots[at - 3].block == block) |
+            (slots[at - 4].block == block)) {
+            break;
+        }
+    }
+    for (--at; at >= from; --at) {
+        if (slots[at].block == block) {
             return at;
         }
     }
@@ -137,11 +146,11 @@ int32_t SlotOf(ui_cluster_t& cluster, const void* block) {
     if (cluster.index) {
         return LastIn(cluster, block, 0, cluster.top);
     }
-    const int32_t newest = std::max(0, cluster.top - kScannedSlots);
-    const int32_t oldest = std::min(newest, kOldSlots);
-    int32_t at = LastIn(cluster, block, newest, cluster.top);
+    const int32_t oldest = std::min(cluster.top, kOldSlots);
+    const int32_t newest = std::max(oldest, cluster.top - kScannedSlots);
+    int32_t at = LastIn(cluster, block, 0, oldest);
     if (at < 0) {
-        at = LastIn(cluster, block, 0, oldest);
+        at = LastIn(cluster, block, newest, cluster.top);
     }
     if (at < 0 && oldest < newest) {
         at = LastIn(cluster, block, oldest, newest);
