@@ -87,9 +87,14 @@ namespace {
 
 constexpr int32_t kInitialSlots = 256;
 constexpr int32_t kGrowSlots = 64;
-// A block is looked for among this many of the newest slots first (the parser frees and looks up
-// mostly what it has just made); one below them makes the cluster's table.
+// A cluster without a table is looked through its oldest slots, then its newest, then the rest: the
+// parser frees mostly an object's first nodes once it closes (the oldest of its own cluster, and in a
+// long text's cluster the slots freed before them, the oldest there too) or what it has just made. Once the looks through the rest
+// add up to kScanRounds times its slots, the cluster makes its table (a look at a slot costs a small
+// part of entering a block in the table, which every block after it then costs).
 constexpr int32_t kScannedSlots = 256;
+constexpr int32_t kOldSlots = 16;
+constexpr int32_t kScanRounds = 16;
 
 bool ClusterUsable(ui_cluster_t* pool, int32_t cluster, const char* operation) {
     if (cluster < 0 || cluster >= UI_CLUSTER_COUNT || pool[cluster].capacity == 0) {
@@ -110,33 +115,51 @@ void MakeIndex(ui_cluster_t& cluster) {
     }
 }
 
-// The last slot that holds the block (-1 for none, and for no block).
+// The last of the slots [from, to) that holds the block, or -1.
+int32_t LastIn(const ui_cluster_t& cluster, const void* block, int32_t from, int32_t to) {
+    const ui_cluster_slot_t* slots = cluster.slots;
+    int32_t at = to;
+    // Four slots a step, without a branch for each.
+    for (; at - 4 >= from; at -= 4) {
+        if ((slots[at - 1].block == block) | (slots[at - 2].block == block) | (slots[at - 3].block == block) |
+            (slots[at - 4].block == block)) {
+            break;
+        }
+    }
+    for (--at; at >= from; --at) {
+        if (slots[at].block == block) {
+            return at;
+        }
+    }
+    return -1;
+}
+
+// A slot that holds the block (-1 for none, and for no block); of a block entered twice, the last
+// among the slots looked through first.
 int32_t SlotOf(ui_cluster_t& cluster, const void* block) {
     if (!block) {
         return -1;
     }
-    int32_t from = cluster.top - 1;
-    if (!cluster.index) {
-        const int32_t lowest = std::max(0, cluster.top - kScannedSlots);
-        for (; from >= lowest; --from) {
-            if (cluster.slots[from].block == block) {
-                return from;
-            }
-        }
-        if (from < 0) {
-            return -1;
-        }
-        MakeIndex(cluster);
+    if (cluster.index && !cluster.index->scan) {
+        return cluster.index->find(block);
     }
-    if (cluster.index->scan) {
-        for (; from >= 0; --from) {
-            if (cluster.slots[from].block == block) {
-                return from;
-            }
-        }
-        return -1;
+    if (cluster.index) {
+        return LastIn(cluster, block, 0, cluster.top);
     }
-    return cluster.index->find(block);
+    const int32_t oldest = std::min(cluster.top, kOldSlots);
+    const int32_t newest = std::max(oldest, cluster.top - kScannedSlots);
+    int32_t at = LastIn(cluster, block, 0, oldest);
+    if (at < 0) {
+        at = LastIn(cluster, block, newest, cluster.top);
+    }
+    if (at < 0 && oldest < newest) {
+        at = LastIn(cluster, block, oldest, newest);
+        cluster.scanned += newest - std::max(at, oldest);
+        if (cluster.scanned / kScanRounds > cluster.top) {
+            MakeIndex(cluster);
+        }
+    }
+    return at;
 }
 
 void DropIndex(ui_cluster_t& cluster) {
@@ -280,6 +303,7 @@ int32_t CreateCluster(ui_cluster_t* pool) {
         cluster.room = kInitialSlots;
         cluster.capacity = kInitialSlots;
         cluster.top = 0;
+        cluster.scanned = 0;
         cluster.index = nullptr;
         cluster.free_head = 0;
         return i;

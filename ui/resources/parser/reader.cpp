@@ -131,6 +131,11 @@ struct Reader {
     int32_t include_length = 0;
     int include_position = 0;
 
+    // Not an aggregate, so that the word's characters are not cleared for every object.
+    Reader(ui_parse_context_t* context_, int32_t cluster_, int depth_, const char* path_, const char* at,
+           int64_t left_)
+        : context(context_), cluster(cluster_), depth(depth_), path(path_), p(at), counted(at), left(left_) {}
+
     int Line() const { return context->line; }
 
     void Advance() {
@@ -255,6 +260,7 @@ struct Reader {
             }
             Put(c);
             Advance();
+            TakeWordRun();
             return true;
         }
         function->text = Word(kNameRoom);
@@ -338,6 +344,11 @@ struct Reader {
             state = kArguments;
         } else if (c != '\r') {
             Put(c);
+            if (c != '\n') {
+                Advance();
+                TakeQuotedRun();
+                return true;
+            }
         }
         Advance();
         return true;
@@ -352,6 +363,7 @@ struct Reader {
             }
             Put(c);
             Advance();
+            TakeWordRun();
             return true;
         }
         argument->text = Word(0);
@@ -469,6 +481,31 @@ struct Reader {
         return text;
     }
 
+    // The characters after a word's one that it takes without a step of their own: up to white space,
+    // ")", a comment or the longest word. No newline is among them, so the line count stays right.
+    void TakeWordRun() {
+        while (left > 0 && length < kMaxWord) {
+            const char c = *p;
+            if (IsSpace(c) || c == ')' || c == '!') {
+                break;
+            }
+            Put(c);
+            Advance();
+        }
+    }
+
+    // The same in a quoted string: up to a quote, a carriage return or a newline.
+    void TakeQuotedRun() {
+        while (left > 0) {
+            const char c = *p;
+            if (c == '"' || c == '\r' || c == '\n') {
+                break;
+            }
+            Put(c);
+            Advance();
+        }
+    }
+
     void Restart() {
         length = 0;
         spill.clear();
@@ -554,7 +591,7 @@ ui_parse_node_t* _ui_parse_object(const char* path, const char** cursor, int64_t
         }
     }
     const StackMarks marks(context);
-    Reader reader{context, cluster, depth, path, *cursor, *cursor, *remaining};
+    Reader reader(context, cluster, depth, path, *cursor, *remaining);
     const bool failed = !reader.Run();
     *cursor = reader.p;
     *remaining = reader.left;

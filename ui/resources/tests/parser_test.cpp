@@ -125,6 +125,10 @@ TEST_F(Parser, ReportsEachFaultWithItsLine) {
         {"attribute line for no component",
          "(Dialog d (Components (Label l1))\n (Resources (zz.Label \"x\")))", true,
          "demo.res Line 2: No such component (zz).", 2},
+        {"the lines of a quoted string, a comment in a word and a long word are counted",
+         "(Dialog d (Components (Label l1))\n (Resources (l1.Label \"one\ntwo\r\nthree!\")\n (l1.Help!x\nText "
+         "\"" + Repeat("w", 300) + "\n\")\n (zz.Label " + Repeat("v", 200) + ")))",
+         true, "demo.res Line 8: No such component (zz).", 8},
         {"value keywords keep their case",
          "(Dialog d (Components (Label l1))\n (Resources (l1.Visible yes)))", true,
          "demo.res Line 2: Invalid attribute format. Must be 'Yes', 'No', 'On', 'Off', 'True' or 'False'.",
