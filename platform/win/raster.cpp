@@ -107,15 +107,44 @@ struct Rows {
 };
 
 // Pixels of a pen's line from a to b in device coordinates, without b; `step` carries the style's
-// phase from segment to segment.
+// phase from segment to segment. Each step moves one pixel along the longer axis, so a line takes
+// max(|dx|, |dy|) steps; with a keep box, the steps of a straight line before the box are counted
+// without being traced, and so are those after a line has left the box for good.
 void trace_line(Rows& out, Point a, Point b, const Pen& pen, int& step) {
     const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
     const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
     int err = dx + dy;
     const int w = pen.width;
     const Uint style = pen.style & PS_STYLE_MASK;
+    // What a pixel at p covers: from p - lead, `size` wide and high.
+    const int size = std::max(w, 1), lead = w <= 1 ? 0 : w / 2;
     Point p = a;
-    while (p.x != b.x || p.y != b.y) {
+    const int steps = std::max(dx, -dy);
+    int done = 0;
+    if (out.keep && (dx == 0 || dy == 0)) {
+        // Along one axis: from the first step whose pixel reaches the box on that axis.
+        const bool down = dx == 0;
+        const int from = down ? a.y : a.x, sign = down ? sy : sx;
+        const int low = (down ? out.keep->top : out.keep->left) + lead - size + 1;
+        const int high = (down ? out.keep->bottom : out.keep->right) + lead - 1;
+        const int first = sign > 0 ? low - from : from - high;
+        const int skip = std::clamp(first, 0, steps);
+        (down ? p.y : p.x) += sign * skip;
+        done = skip;
+        step += skip;
+    }
+    // Whether a coordinate moving by `sign` (or not at all) has passed the box's span for good.
+    const auto past = [&](int at, int sign, bool moves, int low, int high) {
+        const bool after = at - lead >= high, before = at - lead + size <= low;
+        return moves ? (sign > 0 ? after : before) : after || before;
+    };
+    const auto gone = [&] {
+        const Rect& k = *out.keep;
+        return past(p.x, sx, dx != 0, k.left, k.right) || past(p.y, sy, dy != 0, k.top, k.bottom);
+    };
+    for (; done < steps; ++done) {
+        if (out.keep && gone())
+            break;
         bool on = true;
         if (style == PS_ALTERNATE)
             on = step % 2 == 0;
@@ -141,6 +170,7 @@ void trace_line(Rows& out, Point a, Point b, const Pen& pen, int& step) {
             p.y += sy;
         }
     }
+    step += steps - done;
 }
 
 bool null_pen(const Pen* pen) {

@@ -226,6 +226,17 @@ struct TreeData {
     // every shown node so, the rows lie in display order top to bottom, each once.
     int32_t rows_placed = 0;
     bool rows_one_tree = false;
+    uint64_t rows_walks = 0; // counts the walks that placed rows
+    // Those rows in display order, made by the first paint after the walk that placed them: for each
+    // its parent's place, its next shown sibling's and that of the nearest row at or above it (itself
+    // or an ancestor) with a next shown sibling, or -1.
+    struct RowIndex {
+        uint64_t walk = 0; // rows_walks when made; 0: none
+        bool usable = false;
+        std::vector<uiGraphNode*> rows;
+        std::vector<uiGraphLink*> links; // from each row's parent
+        std::vector<int32_t> parent, next, up;
+    } row_index;
     // Set while an expansion of every level under the root ends its hold: the row layout then expands
     // as it places the rows.
     bool expand_in_layout = false;

@@ -801,86 +801,163 @@ bool LinksReachThePreviousSibling(const uiGraphTop* g) {
            fn == _ui_tree_link_arrow_redraw;
 }
 
+// The shown rows in display order with their parents, next siblings and the nearest rows at or
+// above them with a next sibling, as the walk from the root finds them; not usable when it finds
+// other than the rows the last row layout placed.
+void MakeRowIndex(TreeData* data) {
+    TreeData::RowIndex& index = data->row_index;
+    // Room for far more rows than are shown now (after a collapse) goes back.
+    if (index.rows.capacity() > 4 * size_t(std::max(data->rows_placed, 0)) + 1024) {
+        index = TreeData::RowIndex{};
+    }
+    // Made once a walk, whether or not it serves.
+    index.walk = data->rows_walks;
+    index.usable = false;
+    index.rows.clear();
+    index.links.clear();
+    index.parent.clear();
+    index.next.clear();
+    index.up.clear();
+    struct Step {
+        uiGraphNode* node;
+        uiGraphLink* via; // its one parent link, the link the whole walk draws
+        int32_t parent;
+    };
+    std::vector<Step> stack{{data->root, nullptr, -1}};
+    std::vector<Step> children;
+    // Each row's last shown child so far, by the parent's place, to chain its next sibling to.
+    std::vector<int32_t> last_child;
+    while (!stack.empty()) {
+        const Step step = stack.back();
+        stack.pop_back();
+        uiGraphNode* n = step.node;
+        const auto at = int32_t(index.rows.size());
+        if (at >= data->rows_placed || n->y == -1 || n->x == -1) {
+            return;
+        }
+        index.rows.push_back(n);
+        index.links.push_back(step.via);
+        index.parent.push_back(step.parent);
+        index.next.push_back(-1);
+        last_child.push_back(-1);
+        if (step.parent >= 0) {
+            if (const int32_t before = last_child[size_t(step.parent)]; before >= 0) {
+                index.next[size_t(before)] = at;
+            }
+            last_child[size_t(step.parent)] = at;
+        }
+        if ((n->flags & kNodeExpanded) == 0) {
+            continue;
+        }
+        children.clear();
+        for (uiGraphLink* l = graph_first_child_link_of(n, step.via); l != nullptr;) {
+            uiGraphNode* c = l->child;
+            uiGraphLink* next = graph_next_sibling_link(c, graph_ring_hint(l));
+            if ((c->flags & kNodeVisible) != 0) {
+                children.push_back({c, l, at});
+            }
+            l = next;
+        }
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    if (int32_t(index.rows.size()) != data->rows_placed) {
+        return;
+    }
+    index.up.resize(index.rows.size());
+    for (size_t i = 0; i < index.rows.size(); ++i) {
+        // A parent comes before its children.
+        const int32_t p = index.parent[i];
+        index.up[i] = index.next[i] >= 0 ? int32_t(i) : p >= 0 ? index.up[size_t(p)] : -1;
+    }
+    index.usable = true;
+}
+
 // The rows that reach the graph's band from `top` to `bottom`, in display order, and the links that
-// may draw in it, walking down from the root past every subtree that lies wholly above the band;
-// false, with nothing found, unless the last row layout placed every shown node as one tree and
-// nothing has moved since. A link whose ends do not reach the band draws nothing in it, except one
-// from a parent at or above the band to a child below it: of those the walk keeps the first child's
-// of each parent on the way, or every one of them where a link may run from the parent itself.
+// may draw in it, found in the index of the rows; false, with nothing found, unless the last row
+// layout placed every shown node as one tree and nothing has moved since. A link whose ends do not
+// reach the band draws nothing in it, except one from a parent at or above the band to a child below
+// it: of those only the first child's of each such parent reaches into the band, or every one of
+// them where a link may run from the parent itself.
 bool RowsInBand(TreeData* data, uiGraphTop* g, int top, int bottom, std::vector<uiGraphNode*>* rows,
                 std::vector<uiGraphLink*>* links) {
     uiGraphNode* root = data->root;
     if (root == nullptr || !tree_rows_placed_and_settled(data) || !data->rows_one_tree ||
-        data->rows_placed != g->shown_node_count || (root->flags & kNodeVisible) == 0 || root->x == -1 ||
-        root->y == -1) {
+        data->rows_placed != g->shown_node_count || (root->flags & kNodeVisible) == 0) {
+        return false;
+    }
+    const TreeData::RowIndex& index = data->row_index;
+    if (index.walk != data->rows_walks) {
+        MakeRowIndex(data);
+    }
+    if (!index.usable) {
         return false;
     }
     if (graph_draws_no_links(g)) {
         links = nullptr;
     }
-    const bool first_below_only = links == nullptr || LinksReachThePreviousSibling(g);
+    const std::vector<uiGraphNode*>& all = index.rows;
     const auto reaches = [&](int from, int to) { return from < bottom && to > top; };
     // What the whole walk would draw of the link: the band between its parent's row and its child's.
-    const auto link = [&](uiGraphNode* p, uiGraphNode* c, uiGraphLink* l) {
-        if (links != nullptr && reaches(std::min(p->y, c->y), std::max(p->y + p->height, c->y + c->height))) {
-            links->push_back(l);
+    const auto link = [&](int32_t i) {
+        const uiGraphNode* c = all[size_t(i)];
+        const uiGraphNode* p = all[size_t(index.parent[size_t(i)])];
+        if (reaches(std::min(p->y, c->y), std::max(p->y + p->height, c->y + c->height))) {
+            links->push_back(index.links[size_t(i)]);
         }
     };
-    // Each node below the root is reached by its one parent link, the link the whole walk draws.
-    struct Step {
-        uiGraphNode* node;
-        uiGraphLink* via;
-    };
-    std::vector<Step> stack{{root, nullptr}};
-    std::vector<Step> children;
-    while (!stack.empty()) {
-        const Step step = stack.back();
-        stack.pop_back();
-        uiGraphNode* n = step.node;
+    // From the last row that starts at or above the band's top (with a hidden root at the same place),
+    // to the last that starts above its bottom.
+    const auto starts_below = [](int y, const uiGraphNode* n) { return y < n->y; };
+    auto from = std::upper_bound(all.begin(), all.end(), top, starts_below);
+    if (from != all.begin()) {
+        --from;
+    }
+    while (from != all.begin() && (*(from - 1))->y == (*from)->y) {
+        --from;
+    }
+    int32_t last = -1;
+    for (auto at = from; at != all.end() && (*at)->y < bottom; ++at) {
+        uiGraphNode* n = *at;
+        if ((n->flags & kNodeVisible) == 0) {
+            rows->clear();
+            if (links != nullptr) {
+                links->clear();
+            }
+            return false;
+        }
+        last = int32_t(at - all.begin());
         if ((n->flags & kNodeHiddenRow) == 0 && reaches(n->y, n->y + n->height)) {
             rows->push_back(n);
         }
-        if ((n->flags & kNodeExpanded) == 0 || n->y >= bottom) {
-            continue;
+        if (links != nullptr && index.parent[size_t(last)] >= 0) {
+            link(last);
         }
-        // A child that starts at or above the band's top is held until the next shown one: when that
-        // one starts there too, the held child's rows and links lie above the band.
-        children.clear();
-        Step held{nullptr, nullptr};
-        for (uiGraphLink* l = graph_first_child_link_of(n, step.via); l != nullptr;) {
-            uiGraphNode* c = l->child;
-            uiGraphLink* via = graph_ring_hint(l);
-            uiGraphLink* next = graph_next_sibling_link(c, via);
-            if ((c->flags & kNodeVisible) != 0) {
-                if (c->y <= top) {
-                    if (held.node != nullptr) {
-                        link(n, held.node, held.via);
-                    }
-                    held = {c, l};
-                } else {
-                    if (held.node != nullptr) {
-                        children.push_back(held);
-                        held = {nullptr, nullptr};
-                    }
-                    if (c->y >= bottom) {
-                        link(n, c, l);
-                        if (first_below_only) {
-                            break;
-                        }
-                    } else {
-                        children.push_back({c, l});
-                    }
-                }
+    }
+    if (links == nullptr || last < 0) {
+        return true;
+    }
+    // The links to rows below the band from the last row in it and from the rows above it.
+    if (const size_t below = size_t(last) + 1; below < all.size() && index.parent[below] == last) {
+        link(int32_t(below));
+    }
+    if (LinksReachThePreviousSibling(g)) {
+        for (int32_t a = index.up[size_t(last)]; a >= 0;) {
+            link(index.next[size_t(a)]);
+            const int32_t p = index.parent[size_t(a)];
+            a = p >= 0 ? index.up[size_t(p)] : -1;
+        }
+    } else {
+        for (int32_t a = last; a >= 0; a = index.parent[size_t(a)]) {
+            for (int32_t s = index.next[size_t(a)]; s >= 0; s = index.next[size_t(s)]) {
+                link(s);
             }
-            l = next;
         }
-        if (held.node != nullptr) {
-            children.push_back(held);
+        // The later children of the last row itself.
+        if (const size_t below = size_t(last) + 1; below < all.size() && index.parent[below] == last) {
+            for (int32_t s = index.next[below]; s >= 0; s = index.next[size_t(s)]) {
+                link(s);
+            }
         }
-        for (const Step& c : children) {
-            link(n, c.node, c.via);
-        }
-        stack.insert(stack.end(), children.rbegin(), children.rend());
     }
     return true;
 }

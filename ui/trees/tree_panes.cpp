@@ -660,6 +660,7 @@ void ExpandAndPlaceRows(TreeData* data, uiGraphTop* g, int x, int* y) {
         *y = 0;
         data->rows_placed = 0;
         data->rows_one_tree = true;
+        ++data->rows_walks;
         tree_place_node(data, data->root, x, y);
     }
 }
@@ -738,6 +739,7 @@ int _ui_tree_layout_rows(uiGraphTop* g) {
     if (data->expand_in_layout || !rows_stand) {
         data->rows_placed = 0;
         data->rows_one_tree = true;
+        ++data->rows_walks;
     }
     if (data->expand_in_layout) {
         data->expand_in_layout = false;

@@ -144,6 +144,10 @@ TEST_F(RasterTest, LinesFarPastTheBitmapPaintWhatTheWholeLinesPaint) {
         {"wide, across the bitmap's corner", PS_SOLID, 3, {{-800, 860}, {860, -800}}, false},
         {"dashed, its phase kept past the edge", PS_DASH, 1, {{-997, 5}, {1003, 41}}, false},
         {"dotted, through a clip", PS_DOT, 1, {{3, -1001}, {50, 1099}}, true},
+        {"dotted, up from below, out left", PS_DOT, 1, {{30, 1100}, {30, 20}, {-1000, 20}}, false},
+        {"dashed, slant out, in from below", PS_DASH, 1, {{5, 5}, {1000, 1100}, {12, 1100}, {12, 0}}, false},
+        {"wide, down past and back far below", PS_SOLID, 4, {{30, -1100}, {30, 1100}, {-1100, 1100}}, false},
+        {"dashed, right of it, then across", PS_DASH, 1, {{900, -1000}, {900, 30}, {-900, 30}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
