@@ -160,7 +160,7 @@ TEST_F(ConfigDialog, WithoutASelectionNothingStarts) {
 
 // Start keeps the default button's thick frame on every road a user takes: the keyboard focus moved
 // on to Cancel (which shows only the focus rectangle), and Start made insensitive by clearing the
-// selection.
+// selection, whose played line gives the list the focus back.
 TEST_F(ConfigDialog, StartKeepsTheDefaultFrameWhenTheFocusOrTheSelectionMoves) {
     EXPECT_FALSE(Run({[] { ui_testing::key(plat::win::VK_TAB); }, [] { ui_testing::key(plat::win::VK_TAB); },
                       Golden("config_dialog_cancel_focused",
@@ -169,8 +169,9 @@ TEST_F(ConfigDialog, StartKeepsTheDefaultFrameWhenTheFocusOrTheSelectionMoves) {
                              "dark frame"),
                       Trail("clear_selection.txt", "~ Select `rvn_ui` `List1` 0\n"),
                       Golden("config_dialog_no_selection",
-                             "then no row selected: Start greyed out and still in the thick dark frame, "
-                             "Cancel still in its focus rectangle only"),
+                             "then no row selected and the focus back on the list (the played Select gave "
+                             "it): the dotted focus rectangle round the first row, not filled; Start greyed "
+                             "out and still in the thick dark frame, Cancel plain"),
                       Trail("cancel_at_end.txt", "~ Activate `rvn_ui` `Cancel`\n")}));
 }
 

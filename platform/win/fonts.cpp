@@ -7,6 +7,7 @@
 #include "platform/win/internal/state.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -154,35 +155,6 @@ bool oblique(const Font& font) {
     return font.log.lfItalic != 0;
 }
 
-// What the font's glyphs measured and rendered to, by code and kind of code: a font's face, size,
-// slant and quality never change, so neither do these. At most kKept of each are kept.
-struct GlyphCacheEntry {
-    bool loaded = false;
-    Glyph glyph;
-};
-
-} // namespace
-
-struct GlyphCache {
-    std::unordered_map<uint64_t, int> advances;
-    std::unordered_map<uint64_t, GlyphCacheEntry> rendered;
-};
-
-namespace {
-
-constexpr size_t kKept = 2048;
-
-uint64_t glyph_key(uint32_t code, bool is_index) {
-    return uint64_t{code} << 1 | (is_index ? 1 : 0);
-}
-
-// The font's cache (engine lock held).
-GlyphCache& cache_of(const Font& font) {
-    if (!font.glyphs)
-        font.glyphs = std::make_shared<GlyphCache>();
-    return *font.glyphs;
-}
-
 // Loads a glyph at the font's size (engine lock held).
 bool load(const Font& font, uint32_t code, bool is_index, FT_Int32 flags) {
     if (!face_of(font))
@@ -193,6 +165,123 @@ bool load(const Font& font, uint32_t code, bool is_index, FT_Int32 flags) {
     freetype().FT_Set_Transform(ft, &shear, nullptr);
     const FT_UInt index = is_index ? code : freetype().FT_Get_Char_Index(ft, code);
     return freetype().FT_Load_Glyph(ft, index, flags | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0;
+}
+
+// What a glyph load gives: its whole-pixel metrics, or its coverage as rendered.
+enum class GlyphMode : uint8_t { metrics, render, render_mono };
+
+struct CachedGlyph {
+    int advance = 0;
+    Abc abc;
+    Glyph glyph;
+};
+
+// Everything a load depends on: the face, the height it is scaled from, the slant, the load's mode
+// and the character or glyph index.
+struct GlyphKey {
+    const Face* face;
+    int32_t height;
+    uint32_t code;
+    GlyphMode mode;
+    bool italic;
+    bool is_index;
+    bool operator==(const GlyphKey&) const = default;
+};
+
+struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const {
+        uint64_t h = reinterpret_cast<uintptr_t>(k.face) * 0x9E3779B97F4A7C15ull;
+        h ^= (static_cast<uint64_t>(static_cast<uint32_t>(k.height)) << 32 | k.code) * 0xC2B2AE3D27D4EB4Full;
+        h ^= (static_cast<uint64_t>(k.mode) << 2 | k.italic << 1 | k.is_index) * 0x165667B19E3779F9ull;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
+
+// Each thread keeps the glyphs it drew or measured, so that a hit takes no lock; bounded in entries
+// and coverage bytes, and emptied whole when full or when the glyphs are forgotten.
+struct GlyphCache {
+    static constexpr size_t kMostEntries = 4096;
+    static constexpr size_t kMostBytes = size_t(4) << 20;
+    uint64_t generation = 0;
+    size_t bytes = 0;
+    std::unordered_map<GlyphKey, CachedGlyph, GlyphKeyHash> entries; // nodes stay put
+};
+
+std::atomic<uint64_t>& glyph_generation() {
+    static std::atomic<uint64_t> g{1};
+    return g;
+}
+
+std::atomic<uint64_t>& loads_counter() {
+    static std::atomic<uint64_t> n{0};
+    return n;
+}
+
+// Loads the glyph as `mode` asks into `out` (engine lock held).
+bool load_glyph(const Font& font, uint32_t code, bool is_index, GlyphMode mode, CachedGlyph& out) {
+    loads_counter().fetch_add(1, std::memory_order_relaxed);
+    const FT_Int32 flags =
+        mode == GlyphMode::metrics
+            ? FT_LOAD_DEFAULT
+            : FT_LOAD_RENDER | (mode == GlyphMode::render_mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+    if (!load(font, code, is_index, flags))
+        return false;
+    const FT_GlyphSlot slot = face_of(font)->ft->glyph;
+    if (mode == GlyphMode::metrics) {
+        out.advance = static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16);
+        out.abc.abcA = static_cast<int32_t>(std::lround(slot->metrics.horiBearingX / 64.0));
+        out.abc.abcB = static_cast<Uint>(std::lround(slot->metrics.width / 64.0));
+        out.abc.abcC = out.advance - out.abc.abcA - static_cast<int32_t>(out.abc.abcB);
+        return true;
+    }
+    const FT_Bitmap& b = slot->bitmap;
+    Glyph& g = out.glyph;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = static_cast<int>(b.width);
+    g.height = static_cast<int>(b.rows);
+    g.coverage.assign(static_cast<size_t>(g.width) * g.height, 0);
+    for (int y = 0; y < g.height; ++y) {
+        const unsigned char* row = b.buffer + static_cast<ptrdiff_t>(y) * b.pitch;
+        for (int x = 0; x < g.width; ++x) {
+            const uint8_t c =
+                b.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0) : row[x];
+            g.coverage[static_cast<size_t>(y) * g.width + x] = c;
+        }
+    }
+    return true;
+}
+
+// The glyph from this thread's cache, loaded on a miss; null when the font has no face or the load
+// fails (not kept, as nothing was drawn). Valid until this thread's next glyph call.
+const CachedGlyph* cached_glyph(const Font& font, uint32_t code, bool is_index, GlyphMode mode) {
+    // Matched before the engine lock, which matching takes.
+    const Face* face = face_of(font);
+    if (!face)
+        return nullptr;
+    thread_local GlyphCache cache;
+    const uint64_t generation = glyph_generation().load(std::memory_order_relaxed);
+    if (cache.generation != generation) {
+        cache.entries.clear();
+        cache.bytes = 0;
+        cache.generation = generation;
+    }
+    const GlyphKey key{face, font.log.lfHeight, code, mode, font.log.lfItalic != 0, is_index};
+    if (auto it = cache.entries.find(key); it != cache.entries.end())
+        return &it->second;
+    CachedGlyph entry;
+    {
+        std::lock_guard lock(engine_mutex());
+        if (!load_glyph(font, code, is_index, mode, entry))
+            return nullptr;
+    }
+    const size_t bytes = entry.glyph.coverage.size() + sizeof(CachedGlyph);
+    if (cache.entries.size() >= GlyphCache::kMostEntries || cache.bytes + bytes > GlyphCache::kMostBytes) {
+        cache.entries.clear();
+        cache.bytes = 0;
+    }
+    cache.bytes += bytes;
+    return &cache.entries.emplace(key, std::move(entry)).first->second;
 }
 
 } // namespace
@@ -324,7 +413,9 @@ std::vector<std::pair<uint32_t, uint32_t>> unicode_ranges(const Font& font) {
     return out;
 }
 
-TextMetricW text_metrics(const Font& font) {
+namespace {
+
+TextMetricW measure(const Font& font) {
     TextMetricW tm;
     if (!face_of(font))
         return tm;
@@ -357,45 +448,35 @@ TextMetricW text_metrics(const Font& font) {
     return tm;
 }
 
+} // namespace
+
+TextMetricW text_metrics(const Font& font) {
+    std::call_once(font.measured, [&font] { font.metrics = measure(font); });
+    return font.metrics;
+}
+
 int advance(const Font& font, uint32_t code, bool is_index) {
-    std::lock_guard lock(engine_mutex());
-    if (!face_of(font))
-        return 0;
-    std::unordered_map<uint64_t, int>& kept = cache_of(font).advances;
-    const uint64_t key = glyph_key(code, is_index);
-    if (const auto found = kept.find(key); found != kept.end())
-        return found->second;
-    const int width = load(font, code, is_index, FT_LOAD_DEFAULT)
-                          ? static_cast<int>((face_of(font)->ft->glyph->linearHoriAdvance + 0x8000) >> 16)
-                          : 0;
-    if (kept.size() >= kKept)
-        kept.clear();
-    kept.emplace(key, width);
-    return width;
+    const CachedGlyph* g = cached_glyph(font, code, is_index, GlyphMode::metrics);
+    return g ? g->advance : 0;
 }
 
 uint32_t glyph_index(const Font& font, uint32_t code) {
+    const Face* face = face_of(font); // matching takes the engine lock
+    if (!face)
+        return 0;
     std::lock_guard lock(engine_mutex());
-    return face_of(font) ? freetype().FT_Get_Char_Index(face_of(font)->ft, code) : 0;
+    return freetype().FT_Get_Char_Index(face->ft, code);
 }
 
 Abc abc_widths(const Font& font, uint32_t code, bool is_index) {
-    Abc abc;
-    std::lock_guard lock(engine_mutex());
-    if (!load(font, code, is_index, FT_LOAD_DEFAULT))
-        return abc;
-    const FT_GlyphSlot slot = face_of(font)->ft->glyph;
-    const int advance = static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16);
-    abc.abcA = static_cast<int32_t>(std::lround(slot->metrics.horiBearingX / 64.0));
-    abc.abcB = static_cast<Uint>(std::lround(slot->metrics.width / 64.0));
-    abc.abcC = advance - abc.abcA - static_cast<int32_t>(abc.abcB);
-    return abc;
+    const CachedGlyph* g = cached_glyph(font, code, is_index, GlyphMode::metrics);
+    return g ? g->abc : Abc{};
 }
 
 std::vector<uint8_t> font_table(const Font& font, uint32_t tag) {
-    std::lock_guard lock(engine_mutex());
-    if (!face_of(font))
+    if (!face_of(font)) // matching takes the engine lock
         return {};
+    std::lock_guard lock(engine_mutex());
     // FreeType reads the tag's first letter from the high byte.
     const FT_ULong ft_tag =
         (tag & 0xFF) << 24 | ((tag >> 8) & 0xFF) << 16 | ((tag >> 16) & 0xFF) << 8 | tag >> 24;
@@ -408,50 +489,19 @@ std::vector<uint8_t> font_table(const Font& font, uint32_t tag) {
     return bytes;
 }
 
-namespace {
-
-// As render_glyph, without the cache (engine lock held).
-bool render_glyph_now(const Font& font, uint32_t code, bool is_index, Glyph& out) {
-    const bool mono = font.log.lfQuality == NONANTIALIASED_QUALITY;
-    if (!load(font, code, is_index, FT_LOAD_RENDER | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL)))
-        return false;
-    const FT_GlyphSlot slot = face_of(font)->ft->glyph;
-    const FT_Bitmap& b = slot->bitmap;
-    out.left = slot->bitmap_left;
-    out.top = slot->bitmap_top;
-    out.width = static_cast<int>(b.width);
-    out.height = static_cast<int>(b.rows);
-    out.coverage.assign(static_cast<size_t>(out.width) * out.height, 0);
-    for (int y = 0; y < out.height; ++y) {
-        const unsigned char* row = b.buffer + static_cast<ptrdiff_t>(y) * b.pitch;
-        for (int x = 0; x < out.width; ++x) {
-            const uint8_t c =
-                b.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0) : row[x];
-            out.coverage[static_cast<size_t>(y) * out.width + x] = c;
-        }
-    }
-    return true;
+const Glyph* render_glyph(const Font& font, uint32_t code, bool is_index) {
+    const GlyphMode mode =
+        font.log.lfQuality == NONANTIALIASED_QUALITY ? GlyphMode::render_mono : GlyphMode::render;
+    const CachedGlyph* g = cached_glyph(font, code, is_index, mode);
+    return g ? &g->glyph : nullptr;
 }
 
-} // namespace
+void forget_glyphs() {
+    glyph_generation().fetch_add(1, std::memory_order_relaxed);
+}
 
-bool render_glyph(const Font& font, uint32_t code, bool is_index, Glyph& out) {
-    std::lock_guard lock(engine_mutex());
-    if (!face_of(font))
-        return false;
-    std::unordered_map<uint64_t, GlyphCacheEntry>& kept = cache_of(font).rendered;
-    const uint64_t key = glyph_key(code, is_index);
-    auto found = kept.find(key);
-    if (found == kept.end()) {
-        if (kept.size() >= kKept)
-            kept.clear();
-        GlyphCacheEntry entry;
-        entry.loaded = render_glyph_now(font, code, is_index, entry.glyph);
-        found = kept.emplace(key, std::move(entry)).first;
-    }
-    if (found->second.loaded)
-        out = found->second.glyph;
-    return found->second.loaded;
+uint64_t glyph_loads() {
+    return loads_counter().load(std::memory_order_relaxed);
 }
 
 std::string freetype_version() {

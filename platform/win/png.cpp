@@ -109,6 +109,14 @@ Image load_png(const std::string& path) {
     return img;
 }
 
+void forget_glyphs() {
+    detail::forget_glyphs();
+}
+
+uint64_t glyph_loads() {
+    return detail::glyph_loads();
+}
+
 std::string freetype_version() {
     return detail::freetype_version();
 }

@@ -216,53 +216,132 @@ void combine_spans_into(const Spans& a, const Spans& b, int mode, std::vector<in
 
 } // namespace
 
+namespace {
+
+// The sweep's lists, kept from one combination to the next so that a combination allocates only
+// the rectangles it gives.
+struct Scratch {
+    std::vector<int32_t> ya, yb, ys, xs;
+    Spans sa, sb, spans, held;
+};
+thread_local Scratch scratch;
+
+// The first rectangle of a banded list whose band reaches below y, and the first that starts at or
+// below it: both ends of a band come in ascending order from band to band.
+size_t ending_after(const std::vector<Rect>& rects, int32_t y) {
+    return size_t(
+        std::partition_point(rects.begin(), rects.end(), [y](const Rect& r) { return r.bottom <= y; }) -
+        rects.begin());
+}
+size_t starting_from(const std::vector<Rect>& rects, int32_t y) {
+    return size_t(std::partition_point(rects.begin(), rects.end(), [y](const Rect& r) { return r.top < y; }) -
+                  rects.begin());
+}
+
+// The band edges of the list within [lo, hi], ascending, into `out`.
+void edges_into(const std::vector<Rect>& rects, int32_t lo, int32_t hi, std::vector<int32_t>& out) {
+    out.clear();
+    for (size_t i = ending_after(rects, lo); i < rects.size() && rects[i].top < hi; ++i)
+        for (const int32_t y : {std::max(rects[i].top, lo), std::min(rects[i].bottom, hi)})
+            if (out.empty() || out.back() < y)
+                out.push_back(y);
+}
+
+} // namespace
+
+// Above the rows both operands reach and below them only one has pixels, so its bands are kept as
+// they are or dropped whole, and only the rows they share are swept band by band. The bands are
+// joined as from_bands joins them: a band touching the one before it with the same spans extends it.
 Region Region::combine(const Region& a, const Region& b, int mode) {
     if (std::optional<Region> simple = combine_simply(a, b, mode))
         return std::move(*simple);
-    // Each operand's band edges come in ascending order already; the two lists are merged.
-    const auto edges = [](const std::vector<Rect>& rects) {
-        std::vector<int32_t> out;
-        for (const Rect& r : rects)
-            for (const int32_t y : {r.top, r.bottom})
-                if (out.empty() || out.back() < y)
-                    out.push_back(y);
-        return out;
-    };
-    const std::vector<int32_t> ya = edges(a.rects_), yb = edges(b.rects_);
-    std::vector<int32_t> ys;
-    ys.reserve(ya.size() + yb.size());
-    std::merge(ya.begin(), ya.end(), yb.begin(), yb.end(), std::back_inserter(ys));
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    // Band by band as from_bands joins them: a band with the spans of the one just above it, touching
-    // it, extends it; an empty band is left out. The scratch lists are reused from band to band.
+    // Where only a has pixels they stay unless intersected; where only b has, for a union or an
+    // exclusive or.
+    const bool keep_a = mode != RGN_AND;
+    const bool keep_b = mode == RGN_OR || mode == RGN_XOR;
+    if (a.empty() || b.empty())
+        return a.empty() ? (keep_b ? b : Region()) : (keep_a ? a : Region());
+    const std::vector<Rect>& ra = a.rects_;
+    const std::vector<Rect>& rb = b.rects_;
+    const int32_t lo = std::max(ra.front().top, rb.front().top);
+    const int32_t hi = std::min(ra.back().bottom, rb.back().bottom);
+    Scratch& s = scratch;
     Region out;
-    Spans sa, sb, spans, held;
-    std::vector<int32_t> xs;
+    Spans& held = s.held;
+    held.clear();
     int32_t held_y0 = 0, held_y1 = 0;
     const auto flush = [&] {
-        for (const Span& s : held)
-            out.rects_.push_back({s.x0, held_y0, s.x1, held_y1});
+        for (const Span& sp : held)
+            out.rects_.push_back({sp.x0, held_y0, sp.x1, held_y1});
         held.clear();
     };
-    size_t from_a = 0, from_b = 0;
-    for (size_t i = 0; i + 1 < ys.size(); ++i) {
-        const int32_t y0 = ys[i];
-        const int32_t y1 = ys[i + 1];
-        spans_into(a.rects_, from_a, y0, y1, sa);
-        spans_into(b.rects_, from_b, y0, y1, sb);
-        combine_spans_into(sa, sb, mode, xs, spans);
+    // Takes the band's spans (leaving `spans` with the ones held before).
+    const auto add = [&](int32_t y0, int32_t y1, Spans& spans) {
         if (spans.empty())
-            continue;
+            return;
         if (!held.empty() && held_y1 == y0 && same_spans(held, spans)) {
             held_y1 = y1;
-            continue;
+            return;
         }
         flush();
         std::swap(held, spans);
         held_y0 = y0;
         held_y1 = y1;
+    };
+    // The rows above `lo`: copied, their last band held, cut at `lo`, so that the next may join it.
+    const std::vector<Rect>* first = ra.front().top < lo ? &ra : rb.front().top < lo ? &rb : nullptr;
+    if (first != nullptr && (first == &ra ? keep_a : keep_b)) {
+        const std::vector<Rect>& p = *first;
+        const size_t end = starting_from(p, lo);
+        size_t last = end;
+        while (last > 0 && p[last - 1].top == p[end - 1].top)
+            --last;
+        out.rects_.assign(p.begin(), p.begin() + std::ptrdiff_t(last));
+        for (size_t i = last; i < end; ++i)
+            held.push_back({p[i].left, p[i].right});
+        held_y0 = p[last].top;
+        held_y1 = std::min(p[last].bottom, lo);
     }
-    flush();
+    if (lo < hi) {
+        edges_into(ra, lo, hi, s.ya);
+        edges_into(rb, lo, hi, s.yb);
+        std::vector<int32_t>& ys = s.ys;
+        ys.clear();
+        std::merge(s.ya.begin(), s.ya.end(), s.yb.begin(), s.yb.end(), std::back_inserter(ys));
+        ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+        size_t from_a = ending_after(ra, lo), from_b = ending_after(rb, lo);
+        for (size_t i = 0; i + 1 < ys.size(); ++i) {
+            const int32_t y0 = ys[i];
+            const int32_t y1 = ys[i + 1];
+            spans_into(ra, from_a, y0, y1, s.sa);
+            spans_into(rb, from_b, y0, y1, s.sb);
+            if (s.sb.empty()) {
+                if (keep_a)
+                    add(y0, y1, s.sa);
+            } else if (s.sa.empty()) {
+                if (keep_b)
+                    add(y0, y1, s.sb);
+            } else {
+                combine_spans_into(s.sa, s.sb, mode, s.xs, s.spans);
+                add(y0, y1, s.spans);
+            }
+        }
+    }
+    // The rows below `hi`: the first band may join the one held, the rest are copied.
+    const std::vector<Rect>* last = ra.back().bottom > hi ? &ra : rb.back().bottom > hi ? &rb : nullptr;
+    if (last != nullptr && (last == &ra ? keep_a : keep_b)) {
+        const std::vector<Rect>& p = *last;
+        const size_t begin = ending_after(p, hi);
+        size_t next = begin;
+        s.spans.clear();
+        for (; next < p.size() && p[next].top == p[begin].top; ++next)
+            s.spans.push_back({p[next].left, p[next].right});
+        add(std::max(p[begin].top, hi), p[begin].bottom, s.spans);
+        flush();
+        out.rects_.insert(out.rects_.end(), p.begin() + std::ptrdiff_t(next), p.end());
+    } else {
+        flush();
+    }
     return out;
 }
 

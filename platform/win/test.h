@@ -103,6 +103,11 @@ bool set_screen(const std::string& monitors);
 bool save_png(const Image& image, const std::string& path);
 Image load_png(const std::string& path);
 
+// Drops the glyphs the window system keeps once loaded, so that the next text drawn or measured loads
+// them from the font files again; and how many glyph loads there have been.
+void forget_glyphs();
+uint64_t glyph_loads();
+
 // The FreeType version ("2.12.1") and the paths of the font files text is drawn with.
 std::string freetype_version();
 std::vector<std::string> font_files();

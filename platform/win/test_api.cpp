@@ -62,6 +62,7 @@ std::vector<std::string> reset() {
     // Private fonts are no leak (the toolkit keeps its own until the process ends), but no test may
     // see another's.
     forget_private_faces();
+    forget_glyphs();
     reset_cursors();
     reset_keyboard_layouts();
     clear_clipboard();

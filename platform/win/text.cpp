@@ -114,19 +114,37 @@ void draw_text(GdiState& g, DeviceContext& dc, const Font& font, int x, int y, U
     int pen = origin.x;
     int units = 1;
     for (int i = 0; i < length; i += units) {
-        Glyph glyph;
-        if (render_glyph(font, code_at(text, length, i, is_index, &units), is_index, glyph)) {
-            const int gx = pen + glyph.left, gy = baseline - glyph.top;
-            for (int row = 0; row < glyph.height; ++row)
-                for (int col = 0; col < glyph.width; ++col) {
-                    const uint8_t cov = glyph.coverage[static_cast<size_t>(row) * glyph.width + col];
-                    const Point p = device_pixel(gx + col, gy + row);
-                    if (!cov || !area.contains(p.x, p.y))
-                        continue;
-                    const uint32_t v = s->bits_per_pixel == 1 ? (cov >= 128 ? colour : s->get(p.x, p.y))
-                                                              : blend(s->get(p.x, p.y), colour, cov);
-                    s->put(p.x, p.y, v & 0x00FFFFFF);
+        if (const Glyph* glyph = render_glyph(font, code_at(text, length, i, is_index, &units), is_index)) {
+            const int gx = pen + glyph->left, gy = baseline - glyph->top;
+            auto land = [&](int x, int y, uint8_t cov) {
+                const uint32_t v = s->bits_per_pixel == 1 ? (cov >= 128 ? colour : s->get(x, y))
+                                                          : blend(s->get(x, y), colour, cov);
+                s->put(x, y, v & 0x00FFFFFF);
+            };
+            if (straight) {
+                // The glyph's box cut by each of the area's rectangles, which never overlap.
+                const Rect box{gx + shift.x, gy + shift.y, gx + shift.x + glyph->width,
+                               gy + shift.y + glyph->height};
+                for (const Rect& r : area.rects()) {
+                    const int left = std::max(r.left, box.left), right = std::min(r.right, box.right);
+                    const int top = std::max(r.top, box.top), bottom = std::min(r.bottom, box.bottom);
+                    for (int py = top; py < bottom; ++py) {
+                        const uint8_t* cov =
+                            glyph->coverage.data() + static_cast<ptrdiff_t>(py - box.top) * glyph->width;
+                        for (int px = left; px < right; ++px)
+                            if (const uint8_t c = cov[px - box.left])
+                                land(px, py, c);
+                    }
                 }
+            } else {
+                for (int row = 0; row < glyph->height; ++row)
+                    for (int col = 0; col < glyph->width; ++col) {
+                        const uint8_t cov = glyph->coverage[static_cast<size_t>(row) * glyph->width + col];
+                        const Point p = device_pixel(gx + col, gy + row);
+                        if (cov && area.contains(p.x, p.y))
+                            land(p.x, p.y, cov);
+                    }
+            }
         }
         pen += step(font, text, length, i, is_index, dx, &units);
     }

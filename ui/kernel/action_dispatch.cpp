@@ -23,6 +23,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/key_hooks.h"
 #include "ui/kernel/menu_actions.h"
@@ -33,6 +34,7 @@
 #include "ui/kernel/timers.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/bind.h"
 
 #include <algorithm>
 #include <array>
@@ -159,6 +161,15 @@ void NotifyFocusComponent(DBHandle component) {
                                                _ui_attr_retrieve_int(component, uiattr::k_ResourceId);
     if (!shared) {
         _ui_krn_action_notify(source);
+    }
+}
+
+// A component whose action takes the focus gets it, unless it holds it already, cannot take it or
+// lies in a menu, whose panes keep the focus where it was.
+void FocusActingComponent(DBHandle component) {
+    if (_ui_krn_get_focus(component) != component && _ui_krn_is_focusable(component) == 1 &&
+        _ui_krn_in_menu(component, nullptr) == 0) {
+        _ui_update_focus(component);
     }
 }
 
@@ -463,12 +474,22 @@ const char* ContextName(const void* context) {
                                                                                     : nullptr;
 }
 
-// The palette the command runs in: the context's palette that offers it; without a context the
-// component's own palette (or its device's), else the default one.
-uiCmdPaletteId FindPalette(void* context, uiCmdCommand* command, DBHandle component) {
+uiCmdPaletteId BuiltInFindPalette(void* context, uiCmdCommand* command) {
     const uicmd_hooks* hooks = _uicmd_get_hooks();
-    if (context != nullptr) {
-        return hooks != nullptr && hooks->find_palette != nullptr ? hooks->find_palette(context, command) : 0;
+    return context != nullptr && hooks != nullptr && hooks->find_palette != nullptr
+               ? hooks->find_palette(context, command)
+               : 0;
+}
+
+// The palette the command runs in: the one the finder gives for the context; without a context (and
+// nothing from an application's finder) the component's own palette (or its device's), else the
+// default one.
+uiCmdPaletteId FindPalette(void* context, uiCmdCommand* command, DBHandle component) {
+    if (context != nullptr || _dui_find_palette_func() != BuiltInFindPalette) {
+        const uiCmdPaletteId found = _dui_find_palette_hook(context, command);
+        if (found != 0 || context != nullptr) {
+            return found;
+        }
     }
     uiCmdPaletteId palette = Live(component) ? StoredPaletteOf(component) : 0;
     if (palette == 0 && Live(component)) {
@@ -507,6 +528,18 @@ int PushCommandEntry(uiCmdCommand* command, void* context, const uiCmdValue* val
 
 } // namespace
 
+extern "C" ui_find_palette_fn _dui_find_palette_func() {
+    static const ui_find_palette_fn finder = [] {
+        const auto bound = ozm_bound_or_null<ui_find_palette_fn>("_dui_find_palette");
+        return bound != nullptr ? bound : BuiltInFindPalette;
+    }();
+    return finder;
+}
+
+extern "C" uiCmdPaletteId _dui_find_palette_hook(void* context, uiCmdCommand* command) {
+    return _dui_find_palette_func()(context, command);
+}
+
 extern "C" int _ui_krn_callback_regardless(DBHandle component, int action, void* context, void* command_word,
                                            void* value_word, int immediate) {
     const bool trail_output = _ui_trail_output_on() != 0;
@@ -533,6 +566,9 @@ extern "C" int _ui_krn_callback_regardless(DBHandle component, int action, void*
                               "_ui_krn_callback_regardless", _ui_msg_component_path(component));
                 result = -1;
             }
+            if (takes_focus) {
+                FocusActingComponent(component);
+            }
             if (result == 0) {
                 result = PushCommandEntry(held, nullptr, &value, component, action, trail_output ? 1 : 0);
             }
@@ -545,6 +581,9 @@ extern "C" int _ui_krn_callback_regardless(DBHandle component, int action, void*
             // An ignored action decides the invisible pick mode at the latest.
             _ui_get_invisible_pick_mode();
             return 0;
+        }
+        if (takes_focus) {
+            FocusActingComponent(component);
         }
     }
     // A component's own action line is written unless a command line of its stands for it.

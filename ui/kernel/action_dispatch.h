@@ -41,6 +41,13 @@ int _ui_krn_callback_with_data(DBHandle component, int action, int immediate);
 // own context.
 int _ui_krn_callback_regardless(DBHandle component, int action, void* context, void* command, void* value,
                                 int immediate);
+// The palette a command runs in for a context: the finder the application binds under the name
+// "_dui_find_palette" when it binds one, else the command layer's lookup over the context and its
+// super contexts; 0 for none. The name is looked up once.
+using ui_find_palette_fn = uiCmdPaletteId (*)(void* context, uiCmdCommand* command);
+uiCmdPaletteId _dui_find_palette_hook(void* context, uiCmdCommand* command);
+// The finder that call uses.
+ui_find_palette_fn _dui_find_palette_func();
 // 1 when the component's class moves the focus to it for the action (a failure, reported under the
 // caller's name, counts as yes), else 0.
 int _ui_krn_take_focus_on_action(DBHandle component, int action, const char* caller);

@@ -14,32 +14,52 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int32_t kDeviceBuckets = 509;
+constexpr int32_t kGlobalBuckets = 127;
 
-// Lives as long as the process: the close-on-exit shutdown destroys the devices from an exit
-// handler, after the static objects made since it was registered have ended.
-std::map<std::string, DBHandle>& Devices() {
-    static auto* devices = new std::map<std::string, DBHandle>;
-    return *devices;
+// The instance root that the global hash was made in, for its release at close.
+DBHandle global_root = DB_NULL_HANDLE;
+
+DBHandle InstanceRoot() {
+    const ui_krn_resource_hooks& hooks = ui_krn_resources();
+    return hooks.instance_root != nullptr ? hooks.instance_root() : DB_NULL_HANDLE;
 }
 
-// The hashes of the devices, by device. They stay out of the device's values, which dumps and copies
-// of the store read as plain data.
-// Kept for the whole process: devices may still look names up while static objects end.
-std::map<DBHandle, ui_name_hash_t*>& Hashes() {
-    static auto* hashes = new std::map<DBHandle, ui_name_hash_t*>;
-    return *hashes;
+// The hash a key's _HashTable holds, or null; says nothing when the key has none.
+ui_name_hash_t* HashOf(DBHandle key) {
+    void* table = nullptr;
+    int kind = 0;
+    int count = 0;
+    if (!db_key_is_valid(key) || db_read_value(key, uiattr::k_HashTable, &table, &kind, &count) != 0) {
+        return nullptr;
+    }
+    return static_cast<ui_name_hash_t*>(table);
 }
 
-ui_name_hash_t* HashOf(DBHandle device) {
-    const auto found = Hashes().find(device);
-    return found != Hashes().end() && db_key_is_valid(device) ? found->second : nullptr;
+// The global hash for one of the functions below, or null after its report.
+ui_name_hash_t* GlobalHash(const char* reporter) {
+    const DBHandle root = InstanceRoot();
+    if (root == DB_NULL_HANDLE || !db_key_is_valid(root)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: No database!", reporter);
+        return nullptr;
+    }
+    void* table = nullptr;
+    int kind = 0;
+    int count = 0;
+    if (db_read_value(root, uiattr::k_HashTable, &table, &kind, &count) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Could not inquire global hash table", reporter);
+        return nullptr;
+    }
+    if (table == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to inquire global hash table", reporter);
+        return nullptr;
+    }
+    return static_cast<ui_name_hash_t*>(table);
 }
 
 // The real device a virtual device took its sub-tree from, or the null handle.
@@ -67,9 +87,15 @@ int _ui_krn_init_device_hash(DBHandle device) {
                       "_ui_krn_init_device_hash", _ui_msg_component_path(device));
         result = -1;
     } else {
-        ui_name_hash_t*& slot = Hashes()[device];
-        _ui_name_hash_delete(&slot, 1);
-        slot = table;
+        ui_name_hash_t* old = HashOf(device);
+        if (_ui_attr_modify(device, uiattr::k_HashTable, intptr_t(table), 0) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to create hash table for device <%s>",
+                          "_ui_krn_init_device_hash", _ui_msg_component_path(device));
+            _ui_name_hash_delete(&table, 0);
+            result = -1;
+        } else if (old != nullptr) {
+            _ui_name_hash_delete(&old, 1);
+        }
     }
     _add_dialog_to_global_hash(device);
     return result;
@@ -134,48 +160,90 @@ int _ui_krn_has_device_hash(DBHandle device) {
 }
 
 void _ui_krn_delete_device_hash(DBHandle device) {
-    const auto found = Hashes().find(device);
-    if (found != Hashes().end()) {
-        _ui_name_hash_delete(&found->second, 1);
-        Hashes().erase(found);
+    ui_name_hash_t* table = HashOf(device);
+    if (table != nullptr) {
+        _ui_attr_modify(device, uiattr::k_HashTable, 0, 0);
+        _ui_name_hash_delete(&table, 1);
     }
     _remove_dialog_from_global_hash(device);
 }
 
 int _ui_krn_global_device_hash_init() {
-    // Devices of an earlier start are gone with their database.
-    Devices().clear();
+    static const char* const kName = "_ui_krn_global_device_hash_init";
+    const DBHandle root = InstanceRoot();
+    if (root == DB_NULL_HANDLE || !db_key_is_valid(root)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: No database!", kName);
+        return -1;
+    }
+    void* none = nullptr;
+    if (db_value_by_name(root, uiattr::k_HashTable) == DB_NULL_HANDLE &&
+        db_add_value(root, uiattr::k_HashTable, DB_Void, &none, 1) == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to create global device hash table value", kName);
+        return -1;
+    }
+    ui_name_hash_t* table = _ui_name_hash_create(kGlobalBuckets);
+    if (table == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to create global device hash table", kName);
+        return -1;
+    }
+    ui_name_hash_t* old = HashOf(root);
+    void* stored = table;
+    if (db_write_value(root, uiattr::k_HashTable, &stored) != 1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to create global hash table", kName);
+        _ui_name_hash_delete(&table, 0);
+        return -1;
+    }
+    _ui_name_hash_delete(&old, 0);
+    global_root = root;
     return 0;
+}
+
+void _ui_krn_global_device_hash_release() {
+    const DBHandle root = global_root;
+    global_root = DB_NULL_HANDLE;
+    ui_name_hash_t* table = HashOf(root);
+    if (table == nullptr) {
+        return;
+    }
+    // The devices still standing (the desktop among them) end with the store: their hashes go first.
+    void* none = nullptr;
+    for (int32_t bucket = 0; bucket < table->bucket_count; ++bucket) {
+        for (const ui_name_hash_entry_t* entry = table->buckets[bucket]; entry != nullptr; entry = entry->next) {
+            const DBHandle device = DBHandle(entry->value);
+            if (ui_name_hash_t* names = HashOf(device)) {
+                db_write_value(device, uiattr::k_HashTable, &none);
+                _ui_name_hash_delete(&names, 0);
+            }
+        }
+    }
+    db_write_value(root, uiattr::k_HashTable, &none);
+    _ui_name_hash_delete(&table, 0);
 }
 
 int _add_dialog_to_global_hash(DBHandle device) {
-    const char* name = db_key_name(device);
+    ui_name_hash_t* table = GlobalHash("_add_dialog_to_global_hash");
+    const char* name = table != nullptr ? db_key_name(device) : nullptr;
     if (name == nullptr) {
         return -1;
     }
-    Devices()[name] = device;
-    return 0;
+    return _ui_name_hash_insert(table, name, device) == 0 ? 0 : -1;
 }
 
 int _remove_dialog_from_global_hash(DBHandle device) {
-    const char* name = db_key_name(device);
+    ui_name_hash_t* table = GlobalHash("_remove_dialog_from_global_hash");
+    const char* name = table != nullptr ? db_key_name(device) : nullptr;
     if (name == nullptr) {
         return -1;
     }
-    const auto found = Devices().find(name);
-    if (found == Devices().end() || found->second != device) {
-        return -1;
-    }
-    Devices().erase(found);
-    return 0;
+    return _ui_name_hash_remove(table, name, device) == 0 ? 0 : -1;
 }
 
 DBHandle _ui_krn_global_device_hash_find(const char* name) {
-    if (!name) {
+    ui_name_hash_t* table = GlobalHash("_ui_krn_global_device_hash_find");
+    if (table == nullptr || name == nullptr) {
         return DB_NULL_HANDLE;
     }
-    const auto found = Devices().find(name);
-    return found == Devices().end() ? DB_NULL_HANDLE : found->second;
+    return DBHandle(_ui_name_hash_get(table, name, INT_MAX));
 }
 
 DBHandle _ui_krn_find_instance(DBHandle device, const char* name) {
@@ -382,10 +450,20 @@ int _ui_krn_reset_device_parent(DBHandle device) {
         default_parent = DB_NULL_HANDLE;
     }
     // Devices shown over this one move to its parent.
-    for (const auto& [name, other] : Devices()) {
-        if (other != device && DBHandle(_ui_attr_int_or(other, uiattr::k_Parent, 0)) == device) {
-            _ui_attr_modify(other, uiattr::k_Parent, intptr_t(parent), 0);
+    std::vector<DBHandle> shown_over;
+    if (ui_name_hash_t* devices = GlobalHash(kName)) {
+        for (int32_t bucket = 0; bucket < devices->bucket_count; ++bucket) {
+            for (const ui_name_hash_entry_t* entry = devices->buckets[bucket]; entry != nullptr; entry = entry->next) {
+                const DBHandle other = DBHandle(entry->value);
+                if (other != device && db_key_is_valid(other) &&
+                    DBHandle(_ui_attr_int_or(other, uiattr::k_Parent, 0)) == device) {
+                    shown_over.push_back(other);
+                }
+            }
         }
+    }
+    for (const DBHandle other : shown_over) {
+        _ui_attr_modify(other, uiattr::k_Parent, intptr_t(parent), 0);
     }
     if (_ui_krn_current_action_parent() == device) {
         _ui_krn_set_current_action_parent(parent);

@@ -22,8 +22,11 @@ int _ui_krn_has_device_hash(DBHandle device);
 // Deletes the device's hash, reporting each name still in it, and takes the device out of the
 // global table.
 void _ui_krn_delete_device_hash(DBHandle device);
-// Starts the global hash of devices empty (kernel start-up, before the desktop is made). 0.
+// Puts a new, empty 127-bucket hash of devices in the instance root's _HashTable (kernel start-up,
+// before the desktop is made); 0, or -1 after a report.
 int _ui_krn_global_device_hash_init();
+// Frees the global hash, and the hashes of the devices still in it, before the store goes (kernel close).
+void _ui_krn_global_device_hash_release();
 int _add_dialog_to_global_hash(DBHandle device);
 int _remove_dialog_from_global_hash(DBHandle device);
 

@@ -6,6 +6,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/dispatch_common.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
@@ -106,18 +107,21 @@ int _ui_krn_reparent(DBHandle component, DBHandle parent) {
     static const char* const kName = "_ui_krn_reparent";
     // The hash keeps the key's name text, which moves with the key: take the entry out and put it back.
     const DBHandle device = _ui_krn_get_device_value(component);
-    const bool hashed = device != DB_NULL_HANDLE && device != component &&
-                        _ui_krn_has_device_hash(device) == 1 &&
+    const bool hashed = device != DB_NULL_HANDLE && _ui_krn_has_device_hash(device) == 1 &&
                         _ui_krn_remove_from_device_hash(device, component) == 0;
-    if (!db_reparent_key(component, parent)) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to reparent component handle", kName);
-        if (hashed) {
-            _ui_krn_device_hash_add(device, component);
-        }
-        return -1;
+    const bool listed = component == device &&
+                        _ui_krn_global_device_hash_find(db_key_name(component)) == component &&
+                        _remove_dialog_from_global_hash(component) == 0;
+    const bool moved = db_reparent_key(component, parent) != 0;
+    if (listed) {
+        _add_dialog_to_global_hash(component);
     }
     if (hashed) {
         _ui_krn_device_hash_add(device, component);
+    }
+    if (!moved) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to reparent component handle", kName);
+        return -1;
     }
     void* parts = nullptr;
     if (_ui_attr_retrieve(component, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {

@@ -220,7 +220,8 @@ DBHandle SettlePlaceholder(DBHandle component, DBHandle parent, DBHandle device,
 
 // A key copied from a resource holds only the values the resource gave: it takes every other value
 // of its class key, so that it has the class's whole table (and a first instance lays it all out).
-int CompleteFromClass(DBHandle instance, DBHandle resource) {
+// Lists in `taken`, when given, the values it added.
+int CompleteFromClass(DBHandle instance, DBHandle resource, std::vector<int>* taken = nullptr) {
     const DBHandle klass = _ui_krn_get_class_by_id(_ui_krn_get_class_id(instance));
     if (klass == DB_NULL_HANDLE) {
         return 0;
@@ -236,12 +237,44 @@ int CompleteFromClass(DBHandle instance, DBHandle resource) {
         DBHandle target = db_value_by_name(instance, attribute);
         if (target == DB_NULL_HANDLE && _ui_krn_attr_kind(attribute, &kind) == 0) {
             target = db_add_value(instance, attribute, kind, nullptr, 0);
+            if (target != DB_NULL_HANDLE && taken != nullptr) {
+                taken->push_back(attribute);
+            }
         }
         if (target == DB_NULL_HANDLE || !db_copy_value(target, from)) {
             return -1;
         }
     }
     return 0;
+}
+
+// A key built from resource text holds the values the text gave. Its class sets it up as a read
+// resource is set up, reading every value of the class: the key lends the class's other values for
+// that and keeps, besides the text's, only those the set-up wrote. The scratch key of the text's
+// values tells the set-up what the text gave.
+int SetUpTextKey(DBHandle key, DBHandle given) {
+    const ui_class_methods* methods = _ui_krn_get_class_methods(key);
+    if (methods == nullptr || methods->init_resource == nullptr) {
+        return _ui_krn_init_resource(key, given);
+    }
+    std::vector<int> lent;
+    if (CompleteFromClass(key, key, &lent) != 0) {
+        return -1;
+    }
+    std::vector<uint32_t> writes(lent.size());
+    for (size_t i = 0; i < lent.size(); ++i) {
+        writes[i] = db_name_writes[lent[i]];
+    }
+    if (_ui_krn_init_resource(key, given) == -1) {
+        return -1;
+    }
+    std::vector<int> untouched;
+    for (size_t i = 0; i < lent.size(); ++i) {
+        if (db_name_writes[lent[i]] == writes[i]) {
+            untouched.push_back(lent[i]);
+        }
+    }
+    return db_del_values(key, untouched.data(), int(untouched.size())) == 1 ? 0 : -1;
 }
 
 // The first instance of a class that is set up fixes the value layout of all its instances; the
@@ -800,11 +833,10 @@ DBHandle _ui_krn_create_resource_key(DBHandle parent, const char* name, int clas
     if (key == DB_NULL_HANDLE) {
         return DB_NULL_HANDLE;
     }
-    if (_ui_attr_modify(key, uiattr::k_ClassId, class_id, 0) != 0) {
+    if (_ui_attr_modify(key, uiattr::k_ClassId, class_id, 0) != 0 || SetUpTextKey(key, scratch) == -1) {
         db_del_key(key);
         return DB_NULL_HANDLE;
     }
-    _ui_krn_resource_accelerators(key);
     return key;
 }
 

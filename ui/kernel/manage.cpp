@@ -330,8 +330,14 @@ int _ui_krn_rename_component(DBHandle component, const char* name) {
                       _ui_msg_component_path(component));
         return -1;
     }
-    // The hash holds the key's own name text: out before the rename, in after it.
-    if (!db_rename_key_name(component, name)) {
+    // The hashes hold the key's own name text: out before the rename, in after it.
+    const bool listed = component == device && _ui_krn_global_device_hash_find(old_name) == component &&
+                        _remove_dialog_from_global_hash(component) == 0;
+    const bool renamed = db_rename_key_name(component, name) != 0;
+    if (listed) {
+        _add_dialog_to_global_hash(component);
+    }
+    if (!renamed) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to rename component to %s", kName, name);
         return -1;
     }

@@ -4,5 +4,9 @@
 #include "ui/kernel/devices.h"
 
 int _ui_krn_create_device_hash() {
+    // A kernel started without the resource layer has no instance database to hold the hash.
+    if (ui_krn_resources().instance_root == nullptr) {
+        return 0;
+    }
     return _ui_krn_global_device_hash_init();
 }

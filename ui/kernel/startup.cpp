@@ -17,6 +17,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/registries.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/kernel_calls.h"
 #include "ui/kernel/main_thread.h"
@@ -390,6 +391,7 @@ int _ui_shutdown() {
     }
     _ui_krn_release_attr_db();
     _ui_krn_release_desktop();
+    _ui_krn_global_device_hash_release();
     _ui_krn_set_class_root(DB_NULL_HANDLE);
     db_set_value_namer(nullptr);
     db_terminate();

@@ -17,8 +17,6 @@ constexpr uint32_t kNotOpaque = 0x4;
 constexpr int kIntersect = 2;
 constexpr int kSubtract = 1;
 constexpr int kUnite = 3;
-// Up to this many rectangles are cut from a region one at a time.
-constexpr size_t kFewCuts = 8;
 
 bool Covers(const uiView* v) {
     return v->hidden == 0 && v->opaque != 0 && v->opacity == 255 && v->width > 0 && v->height > 0;
@@ -39,48 +37,8 @@ bool IsEmpty(win::Hrgn region) {
     return box.width <= 0 || box.height <= 0;
 }
 
-void Subtract(win::Hrgn* region, int x, int y, int width, int height) {
-    const uiRect rect{x, y, width, height};
-    _ui_gfx_combine_region_rect(region, &rect, kSubtract);
-}
-
-// The region less every rectangle. Many are first joined two by two, so that the region is cut once
-// rather than once a rectangle, each cut walking all that the cuts before left of it.
-void SubtractAll(win::Hrgn* region, const std::vector<uiRect>& rects) {
-    if (rects.size() <= kFewCuts) {
-        for (const uiRect& rect : rects) {
-            _ui_gfx_combine_region_rect(region, &rect, kSubtract);
-        }
-        return;
-    }
-    std::vector<win::Hrgn> parts;
-    parts.reserve(rects.size());
-    for (const uiRect& rect : rects) {
-        parts.push_back(_ui_gfx_create_rect_region(&rect));
-    }
-    while (parts.size() > 1) {
-        size_t kept = 0;
-        for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-            _ui_gfx_combine_region(&parts[i], parts[i], parts[i + 1], kUnite);
-            _ui_gfx_destroy_region(&parts[i + 1]);
-            parts[kept++] = parts[i];
-        }
-        if (parts.size() % 2 != 0) {
-            parts[kept++] = parts.back();
-        }
-        parts.resize(kept);
-    }
-    _ui_gfx_combine_region(region, *region, parts[0], kSubtract);
-    _ui_gfx_destroy_region(&parts[0]);
-}
-
-// Paints the view at (ox, oy) of the window's space, and its subtree, inside `area` into the target,
-// whose logical space is the window's and whose buffer starts at (base_x, base_y).
-void _ui_view_paint_tree(uiView* view, int ox, int oy, win::Hrgn area, uiGC* target, int base_x, int base_y,
-                         uiView** skip) {
-    if (*skip == view) {
-        *skip = nullptr;
-    }
+// The view's part of `area`: its box there less every opaque sibling stacked above it.
+win::Hrgn OwnRegion(const uiView* view, int ox, int oy, win::Hrgn area) {
     win::Hrgn r = _ui_gfx_create_region_copy(area);
     const uiRect mine{ox, oy, view->width, view->height};
     _ui_gfx_combine_region_rect(&r, &mine, kIntersect);
@@ -89,13 +47,57 @@ void _ui_view_paint_tree(uiView* view, int ox, int oy, win::Hrgn area, uiGC* tar
         const int ax = ox - view->x + above->x;
         const int ay = oy - view->y + above->y;
         if (Covers(above) && Meets(box, ax, ay, above->width, above->height)) {
-            Subtract(&r, ax, ay, above->width, above->height);
+            const uiRect cut{ax, ay, above->width, above->height};
+            _ui_gfx_combine_region_rect(&r, &cut, kSubtract);
             box = Box(r);
         }
     }
+    return r;
+}
+
+struct Part {
+    uiView* view;
+    win::Hrgn region;
+};
+
+// Paints the view at (ox, oy) of the window's space, and its subtree, inside `r` (its own part of the
+// area, which this takes) into the target, whose logical space is the window's and whose buffer starts
+// at (base_x, base_y).
+void _ui_view_paint_tree(uiView* view, int ox, int oy, win::Hrgn r, uiGC* target, int base_x, int base_y,
+                         uiView** skip) {
+    if (*skip == view) {
+        *skip = nullptr;
+    }
+    const uiRect box = Box(r);
     if (box.width <= 0 || box.height <= 0) {
         _ui_gfx_destroy_region(&r);
         return;
+    }
+    // The children's parts, front to back: each child's box in r less the opaque children above it,
+    // which are kept as one region that grows as the walk goes down. At the end it holds all of
+    // them, which the view itself does not draw.
+    std::vector<Part> parts;
+    win::Hrgn above = nullptr;
+    for (uiView* child = view->first_child; child != nullptr; child = child->next) {
+        const uiRect rect{ox + child->x, oy + child->y, child->width, child->height};
+        if (!Meets(box, rect.x, rect.y, rect.width, rect.height)) {
+            continue;
+        }
+        if (child->hidden == 0 && child->opacity > 0 && child->window == nullptr) {
+            win::Hrgn part = _ui_gfx_create_rect_region(&rect);
+            _ui_gfx_combine_region(&part, part, r, kIntersect);
+            if (above != nullptr) {
+                _ui_gfx_combine_region(&part, part, above, kSubtract);
+            }
+            parts.push_back({child, part});
+        }
+        if (Covers(child)) {
+            if (above == nullptr) {
+                above = _ui_gfx_create_rect_region(&rect);
+            } else {
+                _ui_gfx_combine_region_rect(&above, &rect, kUnite);
+            }
+        }
     }
     uiGC layer{};
     uiGC* into = target;
@@ -111,13 +113,9 @@ void _ui_view_paint_tree(uiView* view, int ox, int oy, win::Hrgn area, uiGC* tar
     }
     if (*skip == nullptr) {
         win::Hrgn drawn = _ui_gfx_create_region_copy(r);
-        std::vector<uiRect> covered;
-        for (const uiView* child = view->first_child; child != nullptr; child = child->next) {
-            if (Covers(child) && Meets(box, ox + child->x, oy + child->y, child->width, child->height)) {
-                covered.push_back({ox + child->x, oy + child->y, child->width, child->height});
-            }
+        if (above != nullptr) {
+            _ui_gfx_combine_region(&drawn, drawn, above, kSubtract);
         }
-        SubtractAll(&drawn, covered);
         if (!IsEmpty(drawn)) {
             _ui_gfx_set_clip_region(into, drawn, 0);
             uiGC context = *into;
@@ -133,11 +131,12 @@ void _ui_view_paint_tree(uiView* view, int ox, int oy, win::Hrgn area, uiGC* tar
         }
         _ui_gfx_destroy_region(&drawn);
     }
-    for (uiView* child = view->last_child; child != nullptr; child = child->prev) {
-        if (child->hidden == 0 && child->opacity > 0 && child->window == nullptr &&
-            Meets(box, ox + child->x, oy + child->y, child->width, child->height)) {
-            _ui_view_paint_tree(child, ox + child->x, oy + child->y, r, into, into_x, into_y, skip);
-        }
+    if (above != nullptr) {
+        _ui_gfx_destroy_region(&above);
+    }
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        uiView* child = part->view;
+        _ui_view_paint_tree(child, ox + child->x, oy + child->y, part->region, into, into_x, into_y, skip);
     }
     if (into == &layer) {
         _ui_gfx_set_clip_region(target, r, 0);
@@ -196,7 +195,7 @@ void _ui_view_paint(uiView* view, uiGC* gc, int from_root) {
     if (_ui_gfx_create_offscreen_gc(gc, box.width, box.height, &buffer) == 0) {
         _ui_gfx_set_origin(&buffer, box.x, box.y);
         uiView* skip = from_root != 0 ? nullptr : view;
-        _ui_view_paint_tree(top, 0, 0, r, &buffer, box.x, box.y, &skip);
+        _ui_view_paint_tree(top, 0, 0, OwnRegion(top, 0, 0, r), &buffer, box.x, box.y, &skip);
         _ui_gfx_copy_area(gc, box.x, box.y, box.width, box.height, &buffer, box.x, box.y, 0);
         _ui_gfx_destroy_offscreen_gc(&buffer);
     }

@@ -316,9 +316,16 @@ int ClsInt(DBHandle tree, int attribute) {
     return _ui_attr_retrieve_int(tree, attribute);
 }
 
+// The values given with the set-up say what the entry set. A key read from a compiled resource holds
+// every value of its class, and its file held those that differ from the class's: what still differs
+// is what the entry set (a set-up key written and read again is not converted a second time).
 bool SetInResource(DBHandle tree, DBHandle resource, int attribute) {
-    return resource != DB_NULL_HANDLE ? _ui_krn_has_attr(resource, attribute) != 0
-                                      : _ui_krn_has_attr(tree, attribute) != 0;
+    if (resource != DB_NULL_HANDLE) {
+        return _ui_krn_has_attr(resource, attribute) != 0;
+    }
+    const DBHandle klass = _ui_krn_get_class_by_id(UI_CLASS_TREE);
+    return _ui_krn_has_attr(tree, attribute) != 0 &&
+           (klass == DB_NULL_HANDLE || ClsInt(tree, attribute) != _ui_attr_retrieve_int(klass, attribute));
 }
 
 int InitResource(DBHandle tree, DBHandle resource) {

@@ -43,7 +43,8 @@ void forget_private_faces();
 std::vector<std::pair<uint32_t, uint32_t>> unicode_ranges(const Font& font);
 
 TextMetricW text_metrics(const Font& font);
-// Advance in whole pixels of a character, or of a glyph index when `is_index`.
+// Advance in whole pixels of a character, or of a glyph index when `is_index`; like the ABC widths
+// below, kept with the glyph.
 int advance(const Font& font, uint32_t code, bool is_index);
 
 // The cmap glyph of a character.
@@ -61,7 +62,13 @@ struct Glyph {
     int height = 0;
     std::vector<uint8_t> coverage; // 0..255, row by row
 };
-bool render_glyph(const Font& font, uint32_t code, bool is_index, Glyph& out);
+// The glyph as drawn in the font, or null when it has none; loaded once and then kept by the calling
+// thread, so the pointer holds until that thread's next glyph call (advance and ABC widths included).
+const Glyph* render_glyph(const Font& font, uint32_t code, bool is_index);
+// Drops every thread's kept glyphs (each thread empties its own on its next glyph call).
+void forget_glyphs();
+// How many glyphs the engine has loaded from the font files.
+uint64_t glyph_loads();
 
 // The FreeType version as "major.minor.patch", and the files of the six faces.
 std::string freetype_version();

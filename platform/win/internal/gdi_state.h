@@ -20,8 +20,6 @@
 
 namespace plat::win::detail {
 
-struct GlyphCache;
-
 struct Face;
 
 // Pixels of a bitmap: 32-bit B, G, R, A or 1 bit per pixel, most significant bit first.
@@ -114,9 +112,9 @@ struct Font {
     bool stock = false;
     bool match_on_use = false;
     mutable std::once_flag matched;
-    // The advances and pictures of the glyphs drawn in the font so far (fonts.cpp), under the
-    // font engine's lock: text drawn again does not load its glyphs again.
-    mutable std::shared_ptr<GlyphCache> glyphs;
+    // Read through text_metrics: worked out from the face's tables once, as the font never changes.
+    mutable TextMetricW metrics;
+    mutable std::once_flag measured;
 };
 
 struct Palette {

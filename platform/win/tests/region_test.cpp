@@ -149,6 +149,40 @@ TEST(RegionTest, CombiningShapesGivesTheBandedFormOfThePixels) {
     }
 }
 
+// Operands over different rows: the rows only one of them reaches are kept or dropped whole and must
+// still join the bands next to them (a band above, the shared rows, a band below), in every mode.
+TEST(RegionTest, CombiningShapesOverDifferentRowsGivesTheBandedForm) {
+    using detail::Region;
+    const auto rect = [](int32_t l, int32_t t, int32_t r, int32_t b) { return Region(Rect{l, t, r, b}); };
+    const auto unite = [](const Region& a, const Region& b) { return Region::combine(a, b, RGN_OR); };
+    const Region tall = rect(0, 0, 10, 30);
+    const Region steps = unite(unite(rect(0, 0, 10, 8), rect(0, 8, 20, 16)), rect(5, 16, 25, 30));
+    struct Case {
+        const char* name;
+        Region a, b;
+    };
+    const Case cases[] = {
+        {"a shape over the rows of a wider one", tall, rect(5, 10, 20, 20)},
+        {"a shape the same as the rows around it", tall, rect(0, 10, 10, 20)},
+        {"a shape below, touching", rect(0, 0, 10, 10), rect(0, 10, 10, 20)},
+        {"a shape below, apart", rect(0, 0, 10, 10), rect(0, 20, 10, 30)},
+        {"a shape above, apart", rect(0, 20, 10, 30), rect(3, 0, 10, 4)},
+        {"shapes sharing some rows", rect(0, 0, 10, 20), rect(0, 12, 10, 32)},
+        {"steps with a band inside", steps, rect(2, 9, 22, 12)},
+        {"steps with shapes above and below", steps, unite(rect(0, -3, 30, 2), rect(5, 28, 25, 34))},
+        {"a band of steps alone", rect(0, 8, 20, 16), steps},
+    };
+    for (const Case& c : cases) {
+        for (const int mode : {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", mode " << mode);
+            const Region got = Region::combine(c.a, c.b, mode);
+            EXPECT_TRUE(got == pixelwise(c.a, c.b, mode)) << got.rects().size() << " rectangles";
+            const Region swapped = Region::combine(c.b, c.a, mode);
+            EXPECT_TRUE(swapped == pixelwise(c.b, c.a, mode)) << swapped.rects().size() << " rectangles";
+        }
+    }
+}
+
 TEST(RegionTest, PolygonFillRules) {
     test::reset();
     // A pentagram: the centre is inside under WINDING only.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace plat::win::testing {
@@ -174,6 +175,71 @@ TEST_F(SansTest, MeasurementsAgreeWithAdvances) {
     EXPECT_EQ(GetFontLanguageInfo(dc), 0u);
 }
 
+// Text drawn into a clip shows exactly the pixels of the same text drawn unclipped that lie in the clip.
+TEST_F(SansTest, ClippedTextKeepsThePixelsInsideTheClipAlone) {
+    struct Case {
+        const char* name;
+        std::vector<Rect> clip; // device pixels; empty for none
+        bool eto_clipped;       // also clipped to {3, 4, 40, 12} (logical)
+        Point viewport;
+    };
+    const Case cases[] = {
+        {"one rectangle", {{5, 3, 20, 12}}, false, {0, 0}},
+        {"two rectangles, a gap across glyphs",
+         {{0, 0, 9, 64}, {12, 5, 64, 9}, {20, 9, 30, 14}},
+         false,
+         {0, 0}},
+        {"the output rectangle", {}, true, {0, 0}},
+        {"a rectangle and the output rectangle", {{0, 6, 25, 64}}, true, {0, 0}},
+        {"a moved viewport", {{10, 8, 30, 20}}, true, {6, 5}},
+        {"text partly off the bitmap", {}, false, {50, -6}},
+    };
+    const Rect output{3, 4, 40, 12};
+    auto draw = [&](const Case& c, bool clipped) {
+        fill_all(0x00FFFFFF);
+        SetViewportOrgEx(dc, c.viewport.x, c.viewport.y, nullptr);
+        Hrgn clip = nullptr;
+        if (clipped && !c.clip.empty()) {
+            clip = CreateRectRgn(0, 0, 0, 0);
+            for (const Rect& r : c.clip) {
+                const Hrgn part = CreateRectRgnIndirect(&r);
+                CombineRgn(clip, clip, part, RGN_OR);
+                DeleteObject(part);
+            }
+            SelectClipRgn(dc, clip);
+        }
+        SetBkMode(dc, TRANSPARENT);
+        ExtTextOutW(dc, 1, 1, clipped && c.eto_clipped ? ETO_CLIPPED : 0, &output, u"Wg$ fox", 7, nullptr);
+        SelectClipRgn(dc, nullptr);
+        if (clip)
+            DeleteObject(clip);
+        SetViewportOrgEx(dc, 0, 0, nullptr);
+        return std::vector<uint32_t>(bits, bits + kW * kH);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> whole = draw(c, false);
+        const std::vector<uint32_t> clipped = draw(c, true);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                bool in = c.clip.empty();
+                for (const Rect& r : c.clip)
+                    in |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                if (c.eto_clipped)
+                    in &= x >= output.left + c.viewport.x && x < output.right + c.viewport.x &&
+                          y >= output.top + c.viewport.y && y < output.bottom + c.viewport.y;
+                const size_t i = static_cast<size_t>(y) * kW + x;
+                const bool inked = (whole[i] & 0xFFFFFF) != 0xFFFFFF;
+                (in ? inside : outside) += inked;
+                EXPECT_EQ(clipped[i] & 0xFFFFFF, in ? whole[i] & 0xFFFFFF : 0xFFFFFFu) << x << "," << y;
+            }
+        EXPECT_GT(inside, 10);
+        if (!c.clip.empty() || c.eto_clipped)
+            EXPECT_GT(outside, 10) << "the clip cuts the text";
+    }
+}
+
 TEST_F(SansTest, FontDataGivesRawTables) {
     const Dword head = 'h' | 'e' << 8 | 'a' << 16 | static_cast<Dword>('d') << 24;
     EXPECT_EQ(GetFontData(dc, head, 0, nullptr, 0), 54u);
@@ -263,8 +329,9 @@ TEST_F(TextTest, TextDrawnAgainIsTheSameAndEachFontDrawsItsOwnGlyphs) {
         EXPECT_GT(std::count_if(again.picture.begin(), again.picture.end(), lit), 20);
         EXPECT_EQ(again.picture, first[i].picture);
         EXPECT_EQ(again.width, first[i].width);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_NE(again.picture, first[0].picture);
+        }
     }
     EXPECT_GT(first[1].width, first[0].width);
     SelectObject(dc, prev);
@@ -295,6 +362,123 @@ TEST_F(TextTest, TextTurnsWithATransposingWorldTransform) {
     ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
     SelectObject(dc, prev);
     DeleteObject(font);
+}
+
+// Glyphs are loaded once and kept: what a kept glyph draws and measures must be what its first load
+// gave, and a glyph kept for one font must never stand in for another that differs in one thing only.
+TEST_F(TextTest, KeptGlyphsDrawAndMeasureAsTheirFirstLoad) {
+    struct Case {
+        const char* name;
+        const char16_t* face;
+        int height;
+        int weight;
+        uint8_t italic;
+        uint8_t quality;
+        Uint options; // ETO_GLYPH_INDEX draws the text's units as glyph indices
+    };
+    const Case cases[] = {
+        {"sans 12", u"DejaVu Sans", -12, FW_NORMAL, 0, 0, 0},
+        {"sans 12 italic", u"DejaVu Sans", -12, FW_NORMAL, 1, 0, 0},
+        {"sans 12 not antialiased", u"DejaVu Sans", -12, FW_NORMAL, 0, NONANTIALIASED_QUALITY, 0},
+        {"sans 13", u"DejaVu Sans", -13, FW_NORMAL, 0, 0, 0},
+        {"sans cell height 16", u"DejaVu Sans", 16, FW_NORMAL, 0, 0, 0},
+        {"sans bold 12", u"DejaVu Sans", -12, FW_BOLD, 0, 0, 0},
+        {"serif bold italic 20", u"DejaVu Serif", -20, FW_BOLD, 1, 0, 0},
+        {"mono 11 not antialiased", u"DejaVu Sans Mono", -11, FW_NORMAL, 0, NONANTIALIASED_QUALITY, 0},
+        {"sans 12 glyph indices", u"DejaVu Sans", -12, FW_NORMAL, 0, 0, ETO_GLYPH_INDEX},
+    };
+    const char16_t text[] = u"Wg$\u00e9";
+    constexpr int kLength = 4;
+    struct Seen {
+        std::vector<uint32_t> pixels;
+        Size extent;
+        Abc abc[2];
+    };
+    auto draw = [&](const Case& c) {
+        LogFontW lf;
+        lf.lfHeight = c.height;
+        lf.lfWeight = c.weight;
+        lf.lfItalic = c.italic;
+        lf.lfQuality = c.quality;
+        std::memcpy(lf.lfFaceName, c.face, std::char_traits<char16_t>::length(c.face) * 2);
+        const Hfont font = CreateFontIndirectW(&lf);
+        const Hgdiobj prev = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        fill_all(0x00FFFFFF);
+        ExtTextOutW(dc, 1, 1, c.options, nullptr, text, kLength, nullptr);
+        Seen seen;
+        seen.pixels.assign(bits, bits + kW * kH);
+        GetTextExtentPoint32W(dc, text, kLength, &seen.extent);
+        GetCharABCWidthsW(dc, u'W', u'X', seen.abc);
+        SelectObject(dc, prev);
+        DeleteObject(font);
+        return seen;
+    };
+    auto same = [](const Seen& a, const Seen& b) {
+        return a.pixels == b.pixels && a.extent.cx == b.extent.cx && a.extent.cy == b.extent.cy &&
+               std::memcmp(a.abc, b.abc, sizeof a.abc) == 0;
+    };
+    std::vector<Seen> first;
+    for (const Case& c : cases) {
+        test::forget_glyphs();
+        first.push_back(draw(c));
+        ASSERT_GT(count_not(0x00FFFFFF), 20) << c.name;
+    }
+    // Cases one attribute apart must differ, or the table could not show a glyph kept for the wrong font.
+    for (size_t i = 1; i < std::size(cases); ++i)
+        EXPECT_NE(first[i].pixels, first[0].pixels) << cases[i].name;
+    // Drawn again in turn, each case meets the others' kept glyphs; the third round loads nothing.
+    for (int round = 0; round < 2; ++round) {
+        const uint64_t loads = test::glyph_loads();
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_TRUE(same(draw(cases[i]), first[i])) << cases[i].name << ", round " << round;
+        if (round == 1)
+            EXPECT_EQ(test::glyph_loads(), loads) << "every glyph was kept";
+    }
+    // Another thread keeps its own glyphs and draws the same pixels.
+    std::vector<Seen> other;
+    std::thread([&] {
+        for (const Case& c : cases)
+            other.push_back(draw(c));
+    }).join();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(same(other[i], first[i])) << cases[i].name << ", other thread";
+}
+
+// A stock font matches its face on first use; every call that reads the font may be that first use.
+TEST(FreshStockFont, AnswersEveryFontCall) {
+    struct Case {
+        const char* name;
+        bool (*call)(Hdc dc);
+    };
+    const Case cases[] = {
+        {"char widths",
+         [](Hdc dc) {
+             int32_t w = 0;
+             return GetCharWidth32W(dc, u'a', u'a', &w) && w > 0;
+         }},
+        {"ABC widths",
+         [](Hdc dc) {
+             Abc abc;
+             return GetCharABCWidthsW(dc, u'a', u'a', &abc) && abc.abcB > 0;
+         }},
+        {"font data",
+         [](Hdc dc) {
+             return GetFontData(dc, 'h' | 'e' << 8 | 'a' << 16 | Dword('d') << 24, 0, nullptr, 0) == 54;
+         }},
+        {"extent",
+         [](Hdc dc) {
+             Size size;
+             return GetTextExtentPoint32W(dc, u"a", 1, &size) && size.cx > 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        test::reset(); // stock fonts made anew, not yet matched
+        const Hdc dc = CreateCompatibleDC(nullptr);
+        EXPECT_TRUE(c.call(dc)) << c.name;
+        DeleteDC(dc);
+    }
+    EXPECT_TRUE(test::reset().empty());
 }
 
 } // namespace

@@ -350,7 +350,9 @@ TEST_F(SchemeEditor, Picture) {
 
 // The kept trail chooses the Brick scheme and the window-text element; the preview shows Brick's
 // colours and OK makes it current. It runs after the picture above: the dialog is reused and keeps
-// the element chosen.
+// the element chosen. Each played Select gives its option menu the focus, ending on Item; the trail
+// holds no FocusOut line for Scheme, and a played trail runs focus-out actions only from its lines,
+// so Scheme keeps its focused look as well.
 TEST_F(SchemeEditor, TrailChoosesASchemeAndAnElement) {
     ui_testing::TrailResult played;
     bool matched = false;
@@ -363,8 +365,9 @@ TEST_F(SchemeEditor, TrailChoosesASchemeAndAnElement) {
              ui_inquire(kDevice, "apply", a::kSensitive, &apply, 0);
              matched = ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(kDevice, kDevice)),
                                                  "scheme_editor_brick",
-                 "the Appearance dialog with the Brick scheme chosen (the Scheme option menu highlighted, with the "
-                 "focus): on the dark cyan preview, windows in khaki with title "
+                 "the Appearance dialog with the Brick scheme chosen (the Scheme option menu highlighted as "
+                 "it had the focus, no focus-out line played for it) and the Item option menu highlighted, "
+                 "with the focus: on the dark cyan preview, windows in khaki with title "
                  "bars shaded from dark red to a lighter red (the inactive one khaki), \"Inactive Window\", "
                  "\"Active Window\" and \"Message Window\" after the leaf logo, the window buttons' images at "
                  "the bars' right, the menu "

@@ -225,10 +225,10 @@ TEST_F(StateCollector, LoadingUnrestrictedTicksTheModifiedAttributes) {
 }
 
 // A component collected with nothing modified stands ticked with no attribute under it: it has
-// nothing to record.
+// nothing to record. (A Label: a Separator sets CanReduceWidth and CanReduceHeight up itself.)
 TEST_F(StateCollector, AComponentWithoutTickedAttributesWritesNoBlock) {
     setenv(state_collector::kSwitch, "1", 1);
-    ASSERT_EQ(ui_testing::create_device("quiet", "(Dialog quiet (Components (Separator line))"
+    ASSERT_EQ(ui_testing::create_device("quiet", "(Dialog quiet (Components (Label line))"
                                                   " (Resources (.Layout (Grid (Rows 1) (Cols 1) line))))"), 0);
     std::remove("unticked.uis");
     const std::string node = "quiet/line";

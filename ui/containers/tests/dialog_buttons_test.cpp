@@ -286,9 +286,9 @@ TEST_F(DialogButtons, TheBandPicture) {
         ui_testing::snapshot(dialog), "dialog_button_band",
         "a dialog in the system's frame titled \"Band\", 260 by 160: the label \"Done\" (the played "
         "line activated Apply) in its box in the middle of the grid area, and along the bottom the band "
-        "of standard buttons in two rows: OK (with the dotted focus mark), Apply, Cancel and Reset side "
-        "by side, Help alone below OK; the standard separator above the band has no height in the "
-        "classic look"));
+        "of standard buttons in two rows: OK, Apply (in the default button's dark frame with the dotted "
+        "focus mark: the played line gave it the focus), Cancel and Reset side by side, Help alone below "
+        "OK; the standard separator above the band has no height in the classic look"));
     ui_testing::destroy_device("bandpic");
 }
 

@@ -148,8 +148,13 @@ TEST_F(Labels, AResizeableLabelTakesTheSizeOfNewContent) {
     }
 }
 
+// The label's resource is refused as the text is built: the dialog is made without the label, as
+// without any component whose resource fails, and keeps the rest.
 TEST_F(Labels, AResourceWithMoreTextsThanNamesIsRefused) {
-    EXPECT_EQ(Create("(name.Names \"a\" \"b\") (name.Labels \"A\" \"B\" \"C\")"), -1);
+    EXPECT_EQ(Create("(name.Names \"a\" \"b\") (name.Labels \"A\" \"B\" \"C\")"), 0);
+    EXPECT_EQ(Name(), DB_NULL_HANDLE);
+    EXPECT_NE(ui_testing::component(device, "ok"), DB_NULL_HANDLE);
+    ui_testing::destroy_device(device);
 }
 
 // The refusal says which attribute's count disagrees with the Names, for which label.
@@ -157,9 +162,12 @@ TEST_F(Labels, TheRefusalOfMismatchedTextsNamesTheAttributeAndTheLabel) {
     ::testing::internal::CaptureStderr();
     const int result = Create("(name.Names \"a\" \"b\") (name.Labels \"A\" \"B\" \"C\")");
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result, -1);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Name(), DB_NULL_HANDLE);
     EXPECT_NE(said.find("Number of: Labels does not match number of Names for Label: name"), std::string::npos)
         << said;
+    EXPECT_NE(said.find("cannot create component resource: name"), std::string::npos) << said;
+    ui_testing::destroy_device(device);
 }
 
 TEST_F(Labels, ALabelBesideAButton) {

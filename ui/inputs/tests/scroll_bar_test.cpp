@@ -8,6 +8,7 @@
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/playback.h"
+#include "ui/kernel/msg/msg.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -277,9 +278,16 @@ TEST_F(ScrollBars, ResourcesWithoutStepsStillGiveADefinedBar) {
         }
         TearDown();
     }
-    testing::internal::CaptureStderr();
-    Create("(bar.MinInteger 0) (bar.MaxInteger 10) (bar.Intervals 20)");
-    const std::string said = testing::internal::GetCapturedStderr();
+    // Intervals above the range fail the bar's set-up, and with it the dialog made from the text.
+    static std::string said;
+    said.clear();
+    _ui_msg_set_error_listener([](int, const char* text) { said += text; });
+    const int made = ui_testing::create_device(
+        "wide", "(Dialog wide (Components (ScrollBar bar)) (Resources (.Layout (Grid (Rows 1) (Cols 1) bar))"
+                " (bar.MinInteger 0) (bar.MaxInteger 10) (bar.Intervals 20)))");
+    _ui_msg_set_error_listener(nullptr);
+    EXPECT_EQ(made, -1);
+    EXPECT_EQ(ui_testing::component("wide", "wide"), DB_NULL_HANDLE) << "nothing of the dialog stays";
     EXPECT_NE(said.find("scrollbar_init_resource - number of intervals specified is > range of the scrollbar: "),
               std::string::npos)
         << said;

@@ -87,6 +87,7 @@ class Dispatch : public KernelTest {
 protected:
     void SetUp() override {
         _ui_krn_set_class_setup(UI_USER_CLASS_SETUP, BoxSetup);
+        _ui_krn_set_resource_hooks(&kernel_test::kInstanceHooks);
         KernelTest::SetUp();
         calls.clear();
         shadow_resize_result = 0;
@@ -94,15 +95,18 @@ protected:
         frame_class_ = _ui_krn_register_component_class("Frame", ContainerClass);
         ASSERT_GT(box_class_, 0);
         ASSERT_GT(frame_class_, 0);
-        device_ = db_add_key_by_handle(root_, "dlg", DB_DIRECT_KEY);
+        device_ = db_add_key_by_handle(kernel_test::instance_root, "dlg", DB_DIRECT_KEY);
         ASSERT_EQ(_ui_attr_modify(device_, uiattr::k_ClassId, frame_class_, 0), 0);
         ASSERT_EQ(_ui_attr_modify(device_, uiattr::k_DeviceValue, intptr_t(device_), 0), 0);
     }
     void TearDown() override {
         // A device's name hash goes with the device, which these tests never destroy: it would
         // hold the names of a database that ends here.
-        _ui_krn_delete_device_hash(device_);
+        if (_ui_krn_has_device_hash(device_) == 1) {
+            _ui_krn_delete_device_hash(device_);
+        }
         KernelTest::TearDown();
+        _ui_krn_set_resource_hooks(nullptr);
         _ui_krn_set_class_setup(UI_USER_CLASS_SETUP, nullptr);
     }
 
@@ -317,6 +321,24 @@ TEST_F(Dispatch, ReparentingKeepsTheComponentFoundByItsName) {
     void* parts = nullptr;
     EXPECT_EQ(_ui_attr_retrieve(moved, uiattr::k_ClassParts, &parts), 1);
     EXPECT_EQ(parts, &realized_);
+}
+
+// The name text of a moved key is a new one: the device's own hash and the global hash take it up.
+TEST_F(Dispatch, AReparentedDeviceIsStillFoundByItsName) {
+    const DBHandle holder = db_add_key_by_handle(kernel_test::instance_root, "holder", DB_DIRECT_KEY);
+    ASSERT_EQ(_ui_attr_modify(holder, uiattr::k_ClassId, frame_class_, 0), 0);
+    ASSERT_EQ(_ui_krn_device_hash_add(device_, device_), 0);
+    ASSERT_EQ(_ui_krn_global_device_hash_find("dlg"), device_);
+    ASSERT_EQ(_ui_krn_reparent(device_, holder), 0);
+    EXPECT_EQ(db_parent_key(device_), holder);
+    EXPECT_EQ(_ui_krn_find_instance(device_, "dlg"), device_);
+    EXPECT_EQ(_ui_krn_global_device_hash_find("dlg"), device_);
+    // Renamed afterwards, it is found by the new name only.
+    ASSERT_EQ(_ui_krn_rename_component(device_, "moved"), 0);
+    EXPECT_EQ(_ui_krn_find_instance(device_, "moved"), device_);
+    EXPECT_EQ(_ui_krn_find_instance(device_, "dlg"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_global_device_hash_find("moved"), device_);
+    EXPECT_EQ(_ui_krn_global_device_hash_find("dlg"), DB_NULL_HANDLE);
 }
 
 void* moved_view = nullptr;

@@ -66,6 +66,7 @@ inline int FocusDialogSetup(DBHandle key, ui_class_methods*, ui_creation_methods
                    _ui_attr_modify(key, uiattr::kFocus, intptr_t(""), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kAllowParentFocus, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_Parent, intptr_t(DB_NULL_HANDLE), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_HashTable, 0, 0) != 0 ||
                    _ui_attr_modify(key, kDialogDockedParent, intptr_t(DB_NULL_HANDLE), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kDialogStyle, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kRevertFocus, intptr_t(""), 0) != 0 ||

@@ -2,6 +2,7 @@
 // the window tells the toolkit, and a focused component that turns insensitive hands the focus on.
 #include "ui/kernel/tests/focus_fixture.h"
 
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus_search.h"
@@ -165,6 +166,46 @@ TEST_F(FocusTest, AMnemonicFocusesItsComponentOnlyOutsideMenus) {
     EXPECT_EQ(Focused(), "a") << "an insensitive button";
     EXPECT_EQ(mnemonic(buttons_["b"]), 0);
     EXPECT_EQ(Focused(), "b");
+}
+
+// An action that takes the focus gives it to its component, unless the component holds it as its
+// dialog's focus already, cannot take it, lies in a menu, or the action is one that leaves the focus.
+TEST_F(FocusTest, AnActingComponentTakesTheFocusWhenItsActionAsksForIt) {
+    const DBHandle menu = _ui_krn_create_component(dialog_, "menu", UI_CLASS_MENU_PANE, 0);
+    ASSERT_NE(menu, DB_NULL_HANDLE);
+    const DBHandle item = Button("item", menu);
+    ASSERT_EQ(_ui_krn_is_focusable(item), 1);
+    const DBHandle insensitive = Button("insensitive");
+    ASSERT_EQ(FocusGenericModify(insensitive, uiattr::kSensitive, 0, 0), 0);
+    struct Case {
+        const char* acting;
+        int action;
+        const char* focused;
+        const char* recorded;
+    } const cases[] = {
+        {"b", UI_ACTIVATE_ACTION, "b", "b"},
+        {"c", UI_ARM_ACTION, "c", "c"},
+        {"item", UI_ACTIVATE_ACTION, "a", "a"},
+        {"insensitive", UI_ACTIVATE_ACTION, "a", "a"},
+        {"b", UI_MOVE_ACTION, "a", "a"},
+        {"b", UI_RESIZE_ACTION, "a", "a"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(_ui_update_focus(buttons_["a"]), 0);
+        ASSERT_EQ(Focused(), "a");
+        const DBHandle acting = _ui_krn_find_instance(dialog_, c.acting);
+        ASSERT_NE(acting, DB_NULL_HANDLE) << c.acting;
+        kernel_test::Errors([&] { EXPECT_EQ(_ui_krn_callback(acting, c.action), 0) << c.acting; });
+        EXPECT_EQ(Focused(), c.focused) << c.acting << " " << c.action;
+        EXPECT_EQ(RecordedFocus(), c.recorded) << c.acting << " " << c.action;
+    }
+
+    // Recorded as its dialog's focus while the window focus is elsewhere: the action leaves it so.
+    ASSERT_EQ(_ui_update_focus(buttons_["a"]), 0);
+    ASSERT_EQ(_ui_krn_set_device_focus(buttons_["b"]), 0);
+    EXPECT_EQ(_ui_krn_callback(buttons_["b"], UI_ACTIVATE_ACTION), 0);
+    EXPECT_EQ(Focused(), "a");
+    EXPECT_EQ(RecordedFocus(), "b");
 }
 
 TEST_F(FocusTest, WithoutTheRevertSwitchACallbackLeavesTheFocusAlone) {

@@ -11,6 +11,7 @@
 #include "ui/kernel/grid.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/name_hash.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/shared_keyclass.h"
 #include "ui/kernel/tests/class_tables.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -248,6 +250,100 @@ TEST_F(InstancesTest, VirtualDialogHoldsSubTreeUntilDestroyed) {
         EXPECT_EQ(_ui_krn_get_device_value(component), dialog_);
     }
     EXPECT_EQ(_ui_krn_find_instance(dialog_, "g"), grandchild_);
+}
+
+// The name hash that a key's _HashTable value holds, or null.
+ui_name_hash_t* HashTableOf(DBHandle key) {
+    void* table = nullptr;
+    int kind = 0;
+    int count = 0;
+    return db_read_value(key, uiattr::k_HashTable, &table, &kind, &count) == 0
+               ? static_cast<ui_name_hash_t*>(table)
+               : nullptr;
+}
+
+TEST_F(InstancesTest, DevicesAndTheirNamesAreHashedInTheirHashTableValues) {
+    ui_name_hash_t* global = HashTableOf(instance_root);
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global->bucket_count, 127);
+    EXPECT_EQ(DBHandle(_ui_name_hash_get(global, "dlg", 3)), dialog_);
+    ui_name_hash_t* names = HashTableOf(dialog_);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->bucket_count, 509);
+    EXPECT_EQ(DBHandle(_ui_name_hash_get(names, "g", 1)), grandchild_);
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "dlg"), dialog_) << "a device finds itself";
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "nobody"), DB_NULL_HANDLE);
+
+    // A renamed device is found by its new name only, and its hash knows the new name.
+    ASSERT_EQ(_ui_krn_rename_component(dialog_, "renamed"), 0);
+    EXPECT_EQ(_ui_krn_global_device_hash_find("renamed"), dialog_);
+    EXPECT_EQ(_ui_krn_global_device_hash_find("dlg"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "renamed"), dialog_);
+
+    // The hash goes with its device: a new device of that name starts with its own names only.
+    ASSERT_EQ(_ui_krn_destroy_sub_tree(dialog_), 0);
+    EXPECT_EQ(_ui_krn_global_device_hash_find("renamed"), DB_NULL_HANDLE);
+    dialog_ = CreateDialog("renamed", 0);
+    ASSERT_NE(dialog_, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_global_device_hash_find("renamed"), dialog_);
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "g"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "renamed"), dialog_);
+}
+
+TEST_F(InstancesTest, AMissingGlobalHashIsReportedByEachOfItsUsers) {
+    ui_name_hash_t* global = HashTableOf(instance_root);
+    ASSERT_NE(global, nullptr);
+    struct Case {
+        const char* label;
+        std::function<void()> spoil;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no value", [] { db_del_value(instance_root, uiattr::k_HashTable); }, "Could not inquire global hash table"},
+        {"null value",
+         [] {
+             void* none = nullptr;
+             db_write_value(instance_root, uiattr::k_HashTable, &none);
+         },
+         "Failed to inquire global hash table"},
+        {"no database", [] { instance_root = DB_NULL_HANDLE; }, "No database!"},
+    };
+    for (const Case& c : cases) {
+        const DBHandle saved_root = instance_root;
+        c.spoil();
+        struct Use {
+            const char* name;
+            std::function<bool()> call;
+        };
+        const Use uses[] = {
+            {"_ui_krn_global_device_hash_find", [] { return _ui_krn_global_device_hash_find("dlg") == DB_NULL_HANDLE; }},
+            {"_add_dialog_to_global_hash", [&] { return _add_dialog_to_global_hash(dialog_) == -1; }},
+            {"_remove_dialog_from_global_hash", [&] { return _remove_dialog_from_global_hash(dialog_) == -1; }},
+        };
+        for (const Use& use : uses) {
+            bool failed = false;
+            const std::string errors = Errors([&] { failed = use.call(); });
+            EXPECT_TRUE(failed) << c.label << ": " << use.name;
+            EXPECT_NE(errors.find(std::string("UI-INTERNAL-ERROR, ") + use.name + ": " + c.reason), std::string::npos)
+                << c.label << ": " << errors;
+        }
+        if (instance_root == DB_NULL_HANDLE) {
+            int result = 0;
+            const std::string errors = Errors([&] { result = _ui_krn_global_device_hash_init(); });
+            EXPECT_EQ(result, -1);
+            EXPECT_NE(errors.find("UI-INTERNAL-ERROR, _ui_krn_global_device_hash_init: No database!"),
+                      std::string::npos)
+                << errors;
+        }
+        instance_root = saved_root;
+        void* kept = global;
+        if (db_value_by_name(instance_root, uiattr::k_HashTable) == DB_NULL_HANDLE) {
+            db_add_value(instance_root, uiattr::k_HashTable, DB_Void, &kept, 1);
+        } else {
+            db_write_value(instance_root, uiattr::k_HashTable, &kept);
+        }
+        EXPECT_EQ(_ui_krn_global_device_hash_find("dlg"), dialog_) << c.label << ": the hash is back";
+    }
 }
 
 TEST_F(InstancesTest, SubComponentsFillGapsWithNullAndStayOutOfTheHash) {

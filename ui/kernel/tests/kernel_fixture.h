@@ -2,8 +2,10 @@
 #pragma once
 
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/detail/msg_settings.h"
@@ -34,9 +36,17 @@ inline void ShowAllMessages() {
     ui_msg_forget_settings();
 }
 
+// The desktop is its own device: like the toolkit's desktop class, the test's holds the name hash.
+inline int DesktopDeviceSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+    return _ui_attr_modify(key, uiattr::k_HashTable, 0, 0);
+}
+
 class KernelTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (_ui_krn_get_class_setup(UI_CLASS_DESKTOP) == nullptr) {
+            _ui_krn_set_class_setup(UI_CLASS_DESKTOP, DesktopDeviceSetup);
+        }
         ShowAllMessages();
         ASSERT_TRUE(db_initialize(29));
         root_ = db_add_key("/", "UI", DB_DIRECT_KEY);
@@ -44,8 +54,13 @@ protected:
         ASSERT_EQ(_ui_krn_initialize(root_), 0);
     }
     void TearDown() override {
+        if (_ui_krn_get_class_setup(UI_CLASS_DESKTOP) == DesktopDeviceSetup) {
+            _ui_krn_set_class_setup(UI_CLASS_DESKTOP, nullptr);
+        }
         _ui_krn_clear_classes();
         _ui_krn_release_attr_db();
+        // As the toolkit's close does: the devices' hashes go before the store.
+        _ui_krn_global_device_hash_release();
         _ui_krn_set_class_root(DB_NULL_HANDLE);
         db_terminate();
     }

@@ -1,6 +1,7 @@
 // Toolkit start-up: options, levels, the order of its steps, shut-down and extension folders.
 #include "ui/events/startup_services.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/kernel_calls.h"
 #include "ui/kernel/native.h"
 #include "ui/kernel/superclass.h"
@@ -26,6 +27,7 @@ class StartUp : public ::testing::Test {
 protected:
     void SetUp() override {
         kernel_test::ShowAllMessages();
+        _ui_krn_set_class_setup(UI_CLASS_DESKTOP, kernel_test::DesktopDeviceSetup);
         run_mode_ = run_mode_get();
         setenv("T_DIRECTORY", ".", 1);
         unsetenv("UI_THREAD_SAFE");
@@ -34,6 +36,7 @@ protected:
         _ui_shutdown();
         _ui_set_sysdep_level(-1);
         _ui_krn_set_resource_hooks(nullptr);
+        _ui_krn_set_class_setup(UI_CLASS_DESKTOP, nullptr);
         run_mode_set(run_mode_);
     }
 
@@ -327,6 +330,9 @@ TEST_F(StartUp, ResourceLayerStepsRunThroughItsHooks) {
     EXPECT_STREQ(db_key_name(desktop), "UI Desktop");
     EXPECT_EQ(db_parent_key(desktop), instance_db);
     EXPECT_EQ(_ui_krn_get_class_id(desktop), UI_CLASS_DESKTOP);
+    // The global hash of the devices is made in the instance database before the desktop enters it.
+    EXPECT_EQ(_ui_krn_global_device_hash_find("UI Desktop"), desktop);
+    EXPECT_EQ(_ui_krn_find_instance(desktop, "UI Desktop"), desktop);
     ASSERT_EQ(_ui_open_application("T", "t"), 0);
     EXPECT_EQ(_ui_shutdown(), 0);
     EXPECT_EQ(_ui_krn_get_desktop(), DB_NULL_HANDLE);

@@ -81,7 +81,8 @@ int DesktopOperation(DBHandle component, int operation, ui_krn_args* arguments) 
 
 int DesktopSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
                  ui_inst_methods* methods) {
-    if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
+    if (kernel_test::ClassTable(key, classes, creation, methods) != 0 ||
+        kernel_test::DesktopDeviceSetup(key, classes, creation, methods) != 0) {
         return -1;
     }
     desktop_superclass_operation = methods->do_operation;

@@ -199,9 +199,9 @@ TEST_F(ButtonDialog, TheGesturesOfEveryButtonFireTheirActionsAndWriteTheirTrail)
 
 // The recorded trail played into a fresh dialog runs the same activations again, the check button
 // taking its recorded value (fixtures/button_dialog_played.txt, reviewed); then the dialog's picture.
-// The replayed activations move no focus: it stays on "Mixed", the first component that takes it,
-// where the dialog's activation put it as the dialog was shown (nothing was recorded yet). Moving it
-// to "Start" and back leaves one focus mark, on "Mixed" again.
+// Each replayed activation gives its button the focus, as the recorded clicks did: it ends on
+// "Start", the last button clicked outside the menu (the menu's own items take none). Moving it to
+// "Mixed" and back leaves one focus mark, on "Start" again.
 TEST_F(ButtonDialog, TheRecordedTrailPlaysTheActivationsBack) {
     Open("btnplay");
     const std::string file = "button_dialog_replayed.txt";
@@ -218,19 +218,20 @@ TEST_F(ButtonDialog, TheRecordedTrailPlaysTheActivationsBack) {
     EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
     EXPECT_EQ(Take(), Expected("button_dialog_played.txt"));
     EXPECT_EQ(Int("mixed", uiattr::kSet), 1);
-    EXPECT_EQ(_ui_krn_get_focus(C(device.c_str())), C("mixed"));
+    EXPECT_EQ(_ui_krn_get_focus(C(device.c_str())), C("start"));
     const win::test::Image played_picture = ui_testing::snapshot(C(device.c_str()));
     EXPECT_TRUE(ui_testing::expect_golden(
         played_picture, "button_dialog",
-        "a dialog titled \"Buttons\": \"Name\" with N underlined beside the ticked check box \"Mixed\" with "
-        "the dotted focus rectangle round its text; below them the default button \"Start\" in its dark frame "
-        "without a focus rectangle, beside \"Cancel\" raised (the line has no height in this look)"));
-    ASSERT_EQ(_ui_krn_set_focus(C("start")), 0);
-    ui_testing::run_until_idle();
-    EXPECT_NE(ui_testing::snapshot(C(device.c_str())), played_picture) << "the focus mark moves to Start";
+        "a dialog titled \"Buttons\": \"Name\" with N underlined beside the ticked check box \"Mixed\" "
+        "without a focus rectangle; below them the default button \"Start\" in its dark frame with the "
+        "dotted focus rectangle round its text (the played clicks gave it the focus), beside \"Cancel\" "
+        "raised (the line has no height in this look)"));
     ASSERT_EQ(_ui_krn_set_focus(C("mixed")), 0);
     ui_testing::run_until_idle();
-    EXPECT_EQ(ui_testing::snapshot(C(device.c_str())), played_picture) << "Start keeps no focus mark";
+    EXPECT_NE(ui_testing::snapshot(C(device.c_str())), played_picture) << "the focus mark moves to Mixed";
+    ASSERT_EQ(_ui_krn_set_focus(C("start")), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(ui_testing::snapshot(C(device.c_str())), played_picture) << "Mixed keeps no focus mark";
 }
 
 } // namespace

@@ -102,6 +102,9 @@ struct DBNewValue {
 };
 int db_add_values(DBHandle key, const DBNewValue* values, int n);
 int db_del_value(DBHandle key, int name);
+// Removes the values of these names that a key of direct values holds, in one pass; 1, or 0 for a key
+// of another kind.
+int db_del_values(DBHandle key, const int* names, int n);
 DBHandle db_value_by_name(DBHandle key, int name);
 DBHandle db_value_by_index(DBHandle key, int position);
 DBHandle db_value_by_name_and_get_tsc(DBHandle key, int name, int* kind, int* element_size, int* count);

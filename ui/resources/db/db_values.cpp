@@ -722,6 +722,47 @@ int db_del_value(DBHandle key_handle, int name) {
     return 1;
 }
 
+int db_del_values(DBHandle key_handle, const int* names, int n) {
+    DBKey* key = db_decode_key(key_handle, "db_del_values", "key_handle");
+    if (key == nullptr || key->keyclass != DB_KC_DIRECT || n < 0 || (n > 0 && names == nullptr)) {
+        return 0;
+    }
+    if (n == 0 || key->values == nullptr) {
+        return 1;
+    }
+    std::bitset<DB_MAX_VALUE_NAME> gone;
+    for (int i = 0; i < n; ++i) {
+        if (names[i] >= 0 && names[i] < DB_MAX_VALUE_NAME) {
+            gone.set(size_t(names[i]));
+        }
+    }
+    db_note_structure_change();
+    // One pass: each kept record moves down once, and only the moved ones are told their place.
+    DBStore& s = db_store();
+    DBValue* records = Records(key);
+    int kept = 0;
+    for (int i = 0; i < key->value_count; ++i) {
+        DBValue& record = records[i];
+        if (record.name < DB_MAX_VALUE_NAME && gone.test(record.name)) {
+            DBPlace place;
+            place.open(key, record.type, record.data.bytes, 0xFF);
+            db_free_place(place);
+            db_release_handle(record.handle);
+            continue;
+        }
+        if (kept != i) {
+            records[kept] = record;
+            s.table[records[kept].handle & DB_SLOT_MASK].address = &records[kept];
+        }
+        ++kept;
+    }
+    if (kept != key->value_count) {
+        xar_remove(&key->values, kept, key->value_count - kept);
+        key->value_count = int16_t(kept);
+    }
+    return 1;
+}
+
 DBHandle db_value_by_name(DBHandle key_handle, int name) {
     DBKey* key = db_decode_key(key_handle, "db_value_by_name", "key_handle");
     if (key == nullptr) {

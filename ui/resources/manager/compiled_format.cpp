@@ -668,8 +668,8 @@ int ReadRecord(DBHandle key, DBHandle parent, DBXdrBuffer* buffer, bool top, boo
             return 0;
         }
     }
-    // A direct key is a resource as its text gave it, whose class fills it in when an instance is made
-    // of it (as for the text); only a classed key carries the class's values for its set-up.
+    // A direct key is written from a key built from text, which its class set up as it was built: it
+    // holds the set-up's values already. A classed key is set up now.
     if (Classed(key) && _ui_krn_init_resource(key, DB_NULL_HANDLE) == -1) {
         return 0;
     }

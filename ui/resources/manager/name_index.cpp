@@ -51,8 +51,12 @@ void ResourceNameIndex::added(DBHandle parent, DBHandle key) {
         clear();
         return;
     }
-    // The walk reaches the parent only through keys that are not virtual.
+    // The walk reaches the parent only through keys that are not virtual. The way up from the parent
+    // of the key taken before was seen to be so, and only the builder's own keys came since.
     for (DBHandle up = parent;; up = db_parent_key(up)) {
+        if (up == reached_ && up != DB_NULL_HANDLE) {
+            break;
+        }
         if (up == DB_NULL_HANDLE || _ui_krn_is_virtual(up)) {
             clear();
             return;
@@ -61,12 +65,14 @@ void ResourceNameIndex::added(DBHandle parent, DBHandle key) {
             break;
         }
     }
+    reached_ = parent;
     walk_only_ = !take(key, false);
     keep_epochs();
 }
 
 void ResourceNameIndex::clear() {
     dialog_ = DB_NULL_HANDLE;
+    reached_ = DB_NULL_HANDLE;
     walk_only_ = false;
     first_.clear();
 }
@@ -74,6 +80,7 @@ void ResourceNameIndex::clear() {
 void ResourceNameIndex::rebuild(DBHandle dialog) {
     first_.clear();
     dialog_ = dialog;
+    reached_ = DB_NULL_HANDLE;
     walk_only_ = !take(dialog, true);
     keep_epochs();
 }

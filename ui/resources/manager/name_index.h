@@ -37,6 +37,8 @@ private:
     void keep_epochs();
 
     DBHandle dialog_ = 0x80000001;
+    // The parent of the key taken in last; its way up to the dialog holds no virtual key.
+    DBHandle reached_ = 0x80000001;
     bool walk_only_ = false;
     uint32_t path_epoch_ = 0;
     uint64_t class_epoch_ = 0;

@@ -515,14 +515,14 @@ DBHandle _ui_parser_build_device(const char* device, const char* parent, ui_pars
             // What changes the store from here to the new key is this making alone.
             const bool indexed = node->type != UI_PT_DIALOG && Names().current();
             const DBHandle scratch = NewScratch();
-            std::string label;
+            std::string given_label;
             bool labelled = false;
-            FillScratch(scratch, node, context, &label, &labelled);
+            FillScratch(scratch, node, context, &given_label, &labelled);
             const char* c = node->class_name;
             bool make = true;
             if (node->type == UI_PT_DIALOG) {
                 if (_ui_parser_menu_names(scratch, node->second) != 0) {
-                    _ui_msg_error(4, "%s: cannot get Menu names for Dialog: %s", kOperation, label.c_str());
+                    _ui_msg_error(4, "%s: cannot get Menu names for Dialog: %s", kOperation, label);
                     return DB_NULL_HANDLE;
                 }
             } else if (Is(c, "MenuBar") || Is(c, "Tab")) {
@@ -530,7 +530,7 @@ DBHandle _ui_parser_build_device(const char* device, const char* parent, ui_pars
                     _ui_msg_error(4,
                                   Is(c, "Tab") ? "%s: cannot get tab names for Tab: %s"
                                                : "%s: cannot get MenuPane names for MenuBar: %s",
-                                  kOperation, label.c_str());
+                                  kOperation, label);
                     make = false;
                 }
             } else if (Is(c, "CascadeButton")) {
@@ -542,7 +542,7 @@ DBHandle _ui_parser_build_device(const char* device, const char* parent, ui_pars
             } else if (node->type == UI_PT_LAYOUT || node->type == UI_PT_SUBLAYOUT ||
                        Is(c, "ScrolledLayout")) {
                 if (_ui_parser_menu_names(scratch, node->second) != 0) {
-                    _ui_msg_error(4, "%s: cannot get Menu names for Layout: %s", kOperation, label.c_str());
+                    _ui_msg_error(4, "%s: cannot get Menu names for Layout: %s", kOperation, label);
                     make = false;
                 }
             }
@@ -550,9 +550,9 @@ DBHandle _ui_parser_build_device(const char* device, const char* parent, ui_pars
                 key = _ui_krn_create_resource_key(parent_key, node->text, class_id, scratch);
                 if (key == DB_NULL_HANDLE) {
                     if (node->type == UI_PT_DIALOG) {
-                        _ui_msg_error(4, "cannot create dialog resource, Name = <%s>", label.c_str());
+                        _ui_msg_error(4, "cannot create dialog resource, Name = <%s>", label);
                     } else {
-                        _ui_msg_error(4, FailureMessage(node), kOperation, label.c_str());
+                        _ui_msg_error(4, FailureMessage(node), kOperation, label);
                     }
                 }
             }

@@ -188,6 +188,19 @@ int _ui_mgr_compiled_version() {
     return db_get_version();
 }
 
+namespace {
+
+// A device whose copy failed part-way is no device: the caller gets none, so what was made of it
+// goes again, leaving its name free and nothing of it in the device tables.
+void DropPartialDevice(DBHandle first, const char* device) {
+    if (first != DB_NULL_HANDLE && db_key_is_valid(first) && db_parent_key(first) == _ui_mgr_instance_root() &&
+        db_key_name(first) != nullptr && device != nullptr && std::strcmp(db_key_name(first), device) == 0) {
+        (void)_ui_mgr_destroy(first);
+    }
+}
+
+} // namespace
+
 DBHandle _ui_mgr_create_device(const char* device, const char* resource_file, int32_t search_id,
                                ui_parse_context_t* context) {
     if (_ui_krn_global_device_hash_find(device) != DB_NULL_HANDLE) {
@@ -213,6 +226,7 @@ DBHandle _ui_mgr_create_device(const char* device, const char* resource_file, in
     if (instance == DB_NULL_HANDLE) {
         _ui_msg_error(4, "%s: Failed to copy resource '%s' to instance '%s'", "_ui_mgr_create_device",
                       resource_file, device);
+        DropPartialDevice(first, device);
         return DB_NULL_HANDLE;
     }
     // A placeholder that cannot be filled keeps its place; the device is the caller's all the same.
@@ -244,6 +258,7 @@ DBHandle _ui_mgr_create_device_from_string(const char* device, const char* resou
     if (instance == DB_NULL_HANDLE) {
         _ui_msg_error(4, "%s: Failed to copy resource '%s' to instance '%s'",
                       "_ui_mgr_create_device_from_string", resource, device);
+        DropPartialDevice(first, device);
     }
     return instance;
 }

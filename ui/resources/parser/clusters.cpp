@@ -10,7 +10,8 @@
 #include <vector>
 
 // The slot of each block, in an open table (linear probing, half full at most); a cluster that is
-// given one block twice is searched slot by slot.
+// given one block twice is searched slot by slot. A cluster has one only once a block was looked for
+// below its newest slots.
 struct ui_cluster_index_t {
     struct Entry {
         const void* block;
@@ -19,6 +20,15 @@ struct ui_cluster_index_t {
     std::vector<Entry> entries = std::vector<Entry>(64, Entry{nullptr, -1});
     size_t filled = 0;
     bool scan = false;
+
+    // Room for `count` blocks without growing.
+    void reserve(size_t count) {
+        size_t size = entries.size();
+        while ((count + 1) * 2 > size) {
+            size *= 2;
+        }
+        entries.assign(size, Entry{nullptr, -1});
+    }
 
     size_t home(const void* block) const {
         const auto bits = reinterpret_cast<uintptr_t>(block);
@@ -77,8 +87,14 @@ namespace {
 
 constexpr int32_t kInitialSlots = 256;
 constexpr int32_t kGrowSlots = 64;
-// A cluster that never used more slots than these is searched slot by slot.
-constexpr int32_t kScannedSlots = 32;
+// A cluster without a table is looked through its oldest slots, then its newest, then the rest: the
+// parser frees mostly an object's first nodes once it closes (the oldest of its own cluster, and in a
+// long text's cluster the slots freed before them, the oldest there too) or what it has just made. Once the looks through the rest
+// add up to kScanRounds times its slots, the cluster makes its table (a look at a slot costs a small
+// part of entering a block in the table, which every block after it then costs).
+constexpr int32_t kScannedSlots = 256;
+constexpr int32_t kOldSlots = 16;
+constexpr int32_t kScanRounds = 16;
 
 bool ClusterUsable(ui_cluster_t* pool, int32_t cluster, const char* operation) {
     if (cluster < 0 || cluster >= UI_CLUSTER_COUNT || pool[cluster].capacity == 0) {
@@ -88,20 +104,62 @@ bool ClusterUsable(ui_cluster_t* pool, int32_t cluster, const char* operation) {
     return true;
 }
 
-// The last slot that holds the block (-1 for none, and for no block).
-int32_t SlotOf(const ui_cluster_t& cluster, const void* block) {
+// The table of every block the cluster holds, kept up from then on.
+void MakeIndex(ui_cluster_t& cluster) {
+    cluster.index = new ui_cluster_index_t;
+    cluster.index->reserve(size_t(cluster.top));
+    for (int32_t i = 0; i < cluster.top && !cluster.index->scan; ++i) {
+        if (cluster.slots[i].block && !cluster.index->insert(cluster.slots[i].block, i)) {
+            cluster.index->scan = true;
+        }
+    }
+}
+
+// The last of the slots [from, to) that holds the block, or -1.
+int32_t LastIn(const ui_cluster_t& cluster, const void* block, int32_t from, int32_t to) {
+    const ui_cluster_slot_t* slots = cluster.slots;
+    int32_t at = to;
+    // Four slots a step, without a branch for each.
+    for (; at - 4 >= from; at -= 4) {
+        if ((slots[at - 1].block == block) | (slots[at - 2].block == block) | (slots[at - 3].block == block) |
+            (slots[at - 4].block == block)) {
+            break;
+        }
+    }
+    for (--at; at >= from; --at) {
+        if (slots[at].block == block) {
+            return at;
+        }
+    }
+    return -1;
+}
+
+// A slot that holds the block (-1 for none, and for no block); of a block entered twice, the last
+// among the slots looked through first.
+int32_t SlotOf(ui_cluster_t& cluster, const void* block) {
     if (!block) {
         return -1;
     }
-    if (!cluster.index || cluster.index->scan) {
-        for (int32_t i = cluster.top - 1; i >= 0; --i) {
-            if (cluster.slots[i].block == block) {
-                return i;
-            }
-        }
-        return -1;
+    if (cluster.index && !cluster.index->scan) {
+        return cluster.index->find(block);
     }
-    return cluster.index->find(block);
+    if (cluster.index) {
+        return LastIn(cluster, block, 0, cluster.top);
+    }
+    const int32_t oldest = std::min(cluster.top, kOldSlots);
+    const int32_t newest = std::max(oldest, cluster.top - kScannedSlots);
+    int32_t at = LastIn(cluster, block, 0, oldest);
+    if (at < 0) {
+        at = LastIn(cluster, block, newest, cluster.top);
+    }
+    if (at < 0 && oldest < newest) {
+        at = LastIn(cluster, block, oldest, newest);
+        cluster.scanned += newest - std::max(at, oldest);
+        if (cluster.scanned / kScanRounds > cluster.top) {
+            MakeIndex(cluster);
+        }
+    }
+    return at;
 }
 
 void DropIndex(ui_cluster_t& cluster) {
@@ -140,9 +198,9 @@ int32_t NextFree(const ui_cluster_t& cluster, int32_t slot) {
     return slot + 1 < cluster.capacity ? slot + 1 : -1;
 }
 
-// A full cluster grows by 64 slots; its table's memory grows by half again or more at a time, so that
-// a cluster that takes many blocks is not copied every 64.
-bool Grow(ui_cluster_t& cluster) {
+// A cluster widens by 64 slots; its table's memory grows by half again or more at a time, so that a
+// cluster that takes many blocks is not copied every 64.
+bool Widen(ui_cluster_t& cluster) {
     const int32_t capacity = cluster.capacity + kGrowSlots;
     if (capacity > cluster.room) {
         const int32_t room = std::max(capacity, cluster.room + cluster.room / 2);
@@ -154,9 +212,17 @@ bool Grow(ui_cluster_t& cluster) {
         cluster.slots = slots;
         cluster.room = room;
     }
-    // The new slots lie past the top, where each is followed by the next.
-    cluster.free_head = cluster.capacity;
     cluster.capacity = capacity;
+    return true;
+}
+
+// A full cluster grows; the new slots lie past the top, where each is followed by the next.
+bool Grow(ui_cluster_t& cluster) {
+    const int32_t first = cluster.capacity;
+    if (!Widen(cluster)) {
+        return false;
+    }
+    cluster.free_head = first;
     return true;
 }
 
@@ -169,18 +235,8 @@ bool Enter(ui_cluster_t& cluster, void* block) {
     cluster.slots[slot].block = block;
     cluster.slots[slot].next_free = -1;
     cluster.top = slot + 1 > cluster.top ? slot + 1 : cluster.top;
-    if (cluster.index) {
-        if (block && !cluster.index->scan && !cluster.index->insert(block, slot)) {
-            cluster.index->scan = true;
-        }
-    } else if (cluster.top > kScannedSlots) {
-        // Past a few slots the cluster's blocks go into the table.
-        cluster.index = new ui_cluster_index_t;
-        for (int32_t i = 0; i < cluster.top && !cluster.index->scan; ++i) {
-            if (cluster.slots[i].block && !cluster.index->insert(cluster.slots[i].block, i)) {
-                cluster.index->scan = true;
-            }
-        }
+    if (cluster.index && block && !cluster.index->scan && !cluster.index->insert(block, slot)) {
+        cluster.index->scan = true;
     }
     return true;
 }
@@ -247,6 +303,7 @@ int32_t CreateCluster(ui_cluster_t* pool) {
         cluster.room = kInitialSlots;
         cluster.capacity = kInitialSlots;
         cluster.top = 0;
+        cluster.scanned = 0;
         cluster.index = nullptr;
         cluster.free_head = 0;
         return i;
@@ -306,11 +363,38 @@ int ClusterMerge(ui_cluster_t* pool, int32_t from, int32_t to) {
         return 0;
     }
     ui_cluster_t& source = pool[from];
-    for (int32_t i = 0; i < source.top; ++i) {
-        if (source.slots[i].block && !Enter(pool[to], source.slots[i].block)) {
+    ui_cluster_t& target = pool[to];
+    int32_t i = 0;
+    // Into the target's free slots below its top one by one; once none is left there (and it keeps
+    // no table of its blocks), the rest go in a row from its top, as they would one by one.
+    for (; i < source.top; ++i) {
+        const bool in_a_row = !target.index && (target.free_head == target.top ||
+                                                (target.free_head < 0 && target.top == target.capacity));
+        if (in_a_row) {
+            break;
+        }
+        if (source.slots[i].block && !Enter(target, source.slots[i].block)) {
             return 0;
         }
         Forget(source, i);
+    }
+    if (i < source.top) {
+        int32_t live = 0;
+        for (int32_t j = i; j < source.top; ++j) {
+            live += source.slots[j].block ? 1 : 0;
+        }
+        while (target.capacity - target.top < live) {
+            if (!Widen(target)) {
+                return 0;
+            }
+        }
+        for (int32_t j = i; j < source.top; ++j) {
+            if (void* block = source.slots[j].block) {
+                target.slots[target.top++] = ui_cluster_slot_t{block, -1};
+                source.slots[j].block = nullptr;
+            }
+        }
+        target.free_head = target.top < target.capacity ? target.top : -1;
     }
     ReleaseCluster(pool, from);
     return 1;

@@ -129,6 +129,7 @@ struct ui_cluster_t {
     ui_cluster_index_t* index; // the slots of each block, so that finding one is no scan of them all
     int32_t top;               // slots from here on were never used: free, each followed by the next
     int32_t room;              // slots the table has memory for (at least capacity)
+    int32_t scanned;           // slots looked through below the newest ones while it had no table
 };
 
 struct ui_layout_record_t {

@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int32_t kBuffer = 256;
 constexpr int32_t kMaxWord = 255;
+// A function name's block holds the longest name it may be changed to ("Layout" read as "ScrLayout").
+constexpr size_t kNameRoom = sizeof "ScrLayout";
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -119,11 +122,19 @@ struct Reader {
     ui_parse_node_t* last = nullptr; // last node of the argument chain
     int32_t argc = 0;
     ui_parse_node_t* argument = nullptr;
+    // The name or argument being read, which a block of its own length takes once it ends: its
+    // characters here, or all of them in `spill` once a quoted string outgrows this.
+    char word[kBuffer];
     int32_t length = 0;
-    int32_t capacity = 0;
+    std::string spill;
     char* include = nullptr;
     int32_t include_length = 0;
     int include_position = 0;
+
+    // Not an aggregate, so that the word's characters are not cleared for every object.
+    Reader(ui_parse_context_t* context_, int32_t cluster_, int depth_, const char* path_, const char* at,
+           int64_t left_)
+        : context(context_), cluster(cluster_), depth(depth_), path(path_), p(at), counted(at), left(left_) {}
 
     int Line() const { return context->line; }
 
@@ -229,15 +240,12 @@ struct Reader {
             return false;
         }
         function = _ui_parse_new_node(UI_PN_FUNCTION, 0, cluster, context);
-        char* name =
-            function ? static_cast<char*>(ClusterAlloc(context->clusters, kBuffer, cluster)) : nullptr;
-        if (!name) {
+        if (!function) {
             _ui_msg_error(4, "%s: No memory.", "_ui_parse_object");
             return false;
         }
-        function->text = name;
-        name[0] = c;
-        length = 1;
+        Restart();
+        Put(c);
         state = kName;
         Advance();
         return true;
@@ -250,12 +258,13 @@ struct Reader {
                 _ui_msg_error(1, "Line %d: Function name too long", Line());
                 return false;
             }
-            function->text[length++] = c;
+            Put(c);
             Advance();
+            TakeWordRun();
             return true;
         }
-        function->text[length] = '\0';
-        return LookUp() && EndWord(c);
+        function->text = Word(kNameRoom);
+        return function->text && LookUp() && EndWord(c);
     }
 
     // After a name or a word: ")" closes the object, white space leads to its arguments.
@@ -309,17 +318,13 @@ struct Reader {
     bool StartArgument(char c) {
         argument =
             _ui_parse_new_node(UI_PN_ARGUMENT, c == '"' ? UI_ARG_QUOTED : UI_ARG_WORD, cluster, context);
-        char* text =
-            argument ? static_cast<char*>(ClusterAlloc(context->clusters, kBuffer, cluster)) : nullptr;
-        if (!text) {
+        if (!argument) {
             _ui_msg_error(4, "%s: No memory.", "_ui_parse_object");
             return false;
         }
-        argument->text = text;
-        capacity = kBuffer;
-        length = 0;
+        Restart();
         if (c != '"') {
-            text[length++] = c;
+            Put(c);
         }
         state = kArgument;
         Advance();
@@ -328,13 +333,22 @@ struct Reader {
 
     // State 5, quoted string: \" is a quote, another quote ends the string, carriage returns go.
     bool QuotedText(char c) {
-        if (c == '"' && p[-1] == '\\' && length > 0 && argument->text[length - 1] == '\\') {
-            argument->text[length - 1] = '"';
+        if (c == '"' && p[-1] == '\\' && length > 0 && Last() == '\\') {
+            Last() = '"';
         } else if (c == '"') {
+            argument->text = Word(0);
+            if (!argument->text) {
+                return false;
+            }
             Append(argument);
             state = kArguments;
-        } else if (c != '\r' && !AppendText(c)) {
-            return false;
+        } else if (c != '\r') {
+            Put(c);
+            if (c != '\n') {
+                Advance();
+                TakeQuotedRun();
+                return true;
+            }
         }
         Advance();
         return true;
@@ -347,11 +361,15 @@ struct Reader {
                 _ui_msg_error(1, "Line %d: Argument name too long", Line());
                 return false;
             }
-            argument->text[length++] = c;
+            Put(c);
             Advance();
+            TakeWordRun();
             return true;
         }
-        argument->text[length] = '\0';
+        argument->text = Word(0);
+        if (!argument->text) {
+            return false;
+        }
         Append(argument);
         return MaybeScrolled(argument->text) && EndWord(c);
     }
@@ -449,22 +467,67 @@ struct Reader {
         return LookUp();
     }
 
-    bool AppendText(char c) {
-        if (length + 1 >= capacity) {
-            auto* grown = static_cast<char*>(ClusterAlloc(context->clusters, capacity + kBuffer, cluster));
-            if (!grown) {
-                _ui_msg_error(4, "%s: No memory.", "_ui_parse_object");
-                return false;
-            }
-            std::memcpy(grown, argument->text, length);
-            ClusterFree(context->clusters, argument->text, cluster);
-            argument->text = grown;
-            capacity += kBuffer;
+    // The word read, in a block of the object's cluster at least `room` bytes long; null after the
+    // message when there is no memory.
+    char* Word(size_t room) {
+        const size_t size = std::max(size_t(length) + 1, room);
+        auto* text = static_cast<char*>(ClusterAlloc(context->clusters, static_cast<int32_t>(size), cluster));
+        if (!text) {
+            _ui_msg_error(4, "%s: No memory.", "_ui_parse_object");
+            return nullptr;
         }
-        argument->text[length++] = c;
-        argument->text[length] = '\0';
-        return true;
+        std::memcpy(text, spill.empty() ? word : spill.data(), size_t(length));
+        text[length] = '\0';
+        return text;
     }
+
+    // The characters after a word's one that it takes without a step of their own: up to white space,
+    // ")", a comment or the longest word. No newline is among them, so the line count stays right.
+    void TakeWordRun() {
+        while (left > 0 && length < kMaxWord) {
+            const char c = *p;
+            if (IsSpace(c) || c == ')' || c == '!') {
+                break;
+            }
+            Put(c);
+            Advance();
+        }
+    }
+
+    // The same in a quoted string: up to a quote, a carriage return or a newline.
+    void TakeQuotedRun() {
+        while (left > 0) {
+            const char c = *p;
+            if (c == '"' || c == '\r' || c == '\n') {
+                break;
+            }
+            Put(c);
+            Advance();
+        }
+    }
+
+    void Restart() {
+        length = 0;
+        spill.clear();
+    }
+
+    void Put(char c) {
+        if (length < kBuffer && spill.empty()) [[likely]] {
+            word[length++] = c;
+            return;
+        }
+        Spill(c);
+    }
+
+    [[gnu::noinline]] void Spill(char c) {
+        if (spill.empty()) {
+            spill.assign(word, size_t(length));
+        }
+        spill.push_back(c);
+        ++length;
+    }
+
+    char& Last() { return spill.empty() ? word[length - 1] : spill.back(); }
 
     // State 3: the keyword's parse function makes the object's result; the object is done.
     bool CloseObject() {
@@ -528,7 +591,7 @@ ui_parse_node_t* _ui_parse_object(const char* path, const char** cursor, int64_t
         }
     }
     const StackMarks marks(context);
-    Reader reader{context, cluster, depth, path, *cursor, *cursor, *remaining};
+    Reader reader(context, cluster, depth, path, *cursor, *remaining);
     const bool failed = !reader.Run();
     *cursor = reader.p;
     *remaining = reader.left;

@@ -100,4 +100,46 @@ TEST(ParserLayoutNames, TheFirstRepeatedNameIsTold) {
     _ui_parse_context_reset(context.get());
 }
 
+// A merge fills the slots freed in the target first, then goes on past its top and grows it; every
+// block is found there once and freed once, and the target goes on taking blocks.
+TEST(ParserClusters, AMergeFillsFreedSlotsThenGrowsTheTarget) {
+    restest::World();
+    auto context = std::make_unique<ui_parse_context_t>();
+    _ui_parse_context_init(context.get());
+    ui_cluster_t* pool = context->clusters;
+    for (const int moved : {3, 250, 700}) {
+        SCOPED_TRACE(moved);
+        const int32_t target = CreateCluster(pool);
+        const int32_t source = CreateCluster(pool);
+        ASSERT_GE(target, 0);
+        ASSERT_GE(source, 0);
+        std::vector<void*> blocks;
+        for (int i = 0; i < 10; ++i) {
+            blocks.push_back(ClusterAlloc(pool, 24, target));
+        }
+        for (int i : {2, 5, 9}) {
+            EXPECT_EQ(ClusterFree(pool, blocks[i], target), 1);
+            blocks[i] = nullptr;
+        }
+        for (int i = 0; i < moved; ++i) {
+            blocks.push_back(ClusterAlloc(pool, 8 + i % 30, source));
+        }
+        EXPECT_EQ(ClusterFree(pool, blocks.back(), source), 1);
+        blocks.back() = nullptr;
+        ASSERT_EQ(ClusterMerge(pool, source, target), 1);
+        for (int i = 0; i < 300; ++i) {
+            blocks.push_back(ClusterAlloc(pool, 16, target));
+        }
+        for (void* block : blocks) {
+            if (block) {
+                EXPECT_EQ(ClusterByAddress(pool, block), target);
+                EXPECT_EQ(ClusterFree(pool, block, target), 1);
+                EXPECT_EQ(ClusterByAddress(pool, block), -1);
+            }
+        }
+        ReleaseCluster(pool, target);
+    }
+    _ui_parse_context_reset(context.get());
+}
+
 } // namespace

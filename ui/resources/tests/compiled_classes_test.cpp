@@ -2,6 +2,7 @@
 // the same resource keys as the text itself, so that a dialog shipped compiled looks and works as
 // its text says. Also the manager's walks that need real components.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/commands.h"
@@ -43,6 +44,30 @@ std::string Dump(const std::string& name) {
         }
     }
     return "no resource " + name;
+}
+
+// Compiles the text of the dialog `name` from a file and reads the compiled form back as the
+// resource "<name>_comp".
+void CompileAndRead(const std::string& name, const std::string& text) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("ulmar_compiled_" + name + "_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path source = folder / (name + ".res");
+    std::ofstream(source) << text;
+    void* block = nullptr;
+    int32_t size = 0;
+    const int written = WriteCompiledResourceFile(source.c_str(), &block, &size);
+    const fs::path compiled = folder / (name + "_comp.bin");
+    if (written == 0) {
+        std::ofstream(compiled, std::ios::binary).write(static_cast<const char*>(block), size);
+        freemem(block);
+    }
+    const std::string read_as = name + "_comp";
+    const int version =
+        written == 0 ? _ui_read_compiled_resource_file_version(compiled.c_str(), read_as.c_str()) : -1;
+    fs::remove_all(folder);
+    ASSERT_EQ(written, 0);
+    ASSERT_EQ(version, 29);
 }
 
 TEST(CompiledClasses, EachClassReadsBackAsItsText) {
@@ -96,20 +121,12 @@ TEST(CompiledClasses, AReadResourceHoldsTheCommandsAndThePaletteItNames) {
     ASSERT_NE(save, nullptr);
     const uiCmdPaletteId tools = _uicmd_palette_create("compiled_tools");
     ASSERT_NE(tools, 0u);
-    const fs::path folder = fs::temp_directory_path() / ("ulmar_compiled_commands_" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    const std::string text = "(Dialog cmds (Components (PushButton b) (PushButton plain))"
-                             " (Resources (.Palette \"compiled_tools\") (b.ActivateCommand \"compiled_save\")))\n";
-    const fs::path source = folder / "cmds.res";
-    std::ofstream(source) << text;
-    void* block = nullptr;
-    int32_t size = 0;
-    ASSERT_EQ(WriteCompiledResourceFile(source.c_str(), &block, &size), 0);
-    const fs::path compiled = folder / "cmds_comp.bin";
-    std::ofstream(compiled, std::ios::binary).write(static_cast<const char*>(block), size);
-    freemem(block);
-    ASSERT_EQ(_ui_read_compiled_resource_file_version(compiled.c_str(), "cmds_comp"), 29);
-    fs::remove_all(folder);
+    CompileAndRead("cmds",
+                   "(Dialog cmds (Components (PushButton b) (PushButton plain))"
+                   " (Resources (.Palette \"compiled_tools\") (b.ActivateCommand \"compiled_save\")))\n");
+    if (::testing::Test::HasFatalFailure()) {
+        return;
+    }
     DBHandle dialog = DB_NULL_HANDLE;
     const DBHandle root = _ui_mgr_resource_root();
     for (DBHandle key = db_first_subkey(root); key != DB_NULL_HANDLE; key = db_next_subkey(root, key)) {
@@ -126,6 +143,76 @@ TEST(CompiledClasses, AReadResourceHoldsTheCommandsAndThePaletteItNames) {
     EXPECT_EQ(_ui_attr_retrieve_ptr(plain, uiattr::k_ActivateCommandID), nullptr);
     EXPECT_EQ(_ui_attr_retrieve_int(dialog, uiattr::k_PaletteID), int32_t(tools));
     EXPECT_EQ(_ui_msg_destroy_dialog_resource("cmds_comp"), 0);
+}
+
+// A Tree that its text makes draggable is a drag site in the dialog made of it, from the text as from
+// its compiled form: the class's set-up of the resource turns TreeDragEnabled into ValidDragSite.
+TEST(CompiledClasses, ATreeTheTextMakesDraggableIsADragSiteFromTextAndCompiled) {
+    ASSERT_TRUE(ui_testing::start());
+    const std::string text = "(Dialog drag (Components (Tree t) (Tree still)) (Resources (t.TreeDragEnabled True)))\n";
+    CompileAndRead("drag", text);
+    if (::testing::Test::HasFatalFailure()) {
+        return;
+    }
+    ASSERT_NE(_ui_mgr_preload_resource_from_string("drag", text.c_str(), 0), DB_NULL_HANDLE);
+    // The text's own key is set up as it is built: it holds what the set-up made of the text, and no
+    // value of its class that the set-up left alone.
+    const DBHandle built = db_subkey_by_name(_ui_mgr_resource_root(), "drag");
+    ASSERT_NE(built, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_attr_retrieve_int(db_subkey_by_name(built, "t"), uiattr::kValidDragSite), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(db_subkey_by_name(built, "t"), uiattr::kTreeDragEnabled), 0);
+    EXPECT_EQ(db_value_by_name(db_subkey_by_name(built, "still"), uiattr::kValidDragSite), DB_NULL_HANDLE);
+    EXPECT_EQ(db_value_by_name(db_subkey_by_name(built, "still"), uiattr::kTreeDragEnabled), DB_NULL_HANDLE);
+    for (const char* resource : {"drag", "drag_comp"}) {
+        SCOPED_TRACE(resource);
+        const DBHandle key = db_subkey_by_name(_ui_mgr_resource_root(), resource);
+        ASSERT_NE(key, DB_NULL_HANDLE);
+        const std::string device = std::string(resource) + "_dev";
+        DBHandle first = DB_NULL_HANDLE;
+        const DBHandle dialog = _copy_instance(_ui_mgr_instance_root(), device.c_str(), key, &first);
+        ASSERT_NE(dialog, DB_NULL_HANDLE);
+        const DBHandle tree = ui_testing::component(device, "t");
+        const DBHandle still = ui_testing::component(device, "still");
+        ASSERT_NE(tree, DB_NULL_HANDLE);
+        ASSERT_NE(still, DB_NULL_HANDLE);
+        EXPECT_EQ(_ui_attr_retrieve_int(tree, uiattr::kValidDragSite), 1);
+        EXPECT_EQ(_ui_attr_retrieve_int(tree, uiattr::kValidDropSite), 1);
+        EXPECT_EQ(_ui_attr_retrieve_int(tree, uiattr::kTreeDragEnabled), 0);
+        EXPECT_EQ(_ui_attr_retrieve_int(still, uiattr::kValidDragSite), 0) << "a Tree the text leaves alone";
+        EXPECT_EQ(ui_testing::destroy_device(device), 0);
+    }
+}
+
+// A dialog built from text is set up once, as it is built: a dialog without help settings of its own
+// takes the settings of that time, and every device made from the resource later has them; one
+// whose text gives a setting keeps it.
+TEST(CompiledClasses, ADialogFromTextTakesTheHelpSettingsWhenItIsBuilt) {
+    ASSERT_TRUE(ui_testing::start());
+    const int saved = _ui_get_sys_value(uiattr::kHelpTimer);
+    ASSERT_EQ(_ui_set_sys_value(uiattr::kHelpTimer, 700), 0);
+    ASSERT_NE(_ui_mgr_preload_resource_from_string("helped", "(Dialog helped (Components (Label l)) (Resources))", 0),
+              DB_NULL_HANDLE);
+    ASSERT_NE(_ui_mgr_preload_resource_from_string(
+                  "own_help", "(Dialog own_help (Components (Label l)) (Resources (.HelpTimer 250)))", 0),
+              DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_set_sys_value(uiattr::kHelpTimer, 900), 0);
+    const struct {
+        const char* resource;
+        int timer;
+    } cases[] = {{"helped", 700}, {"own_help", 250}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.resource);
+        const DBHandle key = db_subkey_by_name(_ui_mgr_resource_root(), c.resource);
+        ASSERT_NE(key, DB_NULL_HANDLE);
+        EXPECT_EQ(_ui_attr_retrieve_int(key, uiattr::kHelpTimer), c.timer);
+        const std::string device = std::string(c.resource) + "_dev";
+        const DBHandle dialog = _ui_mgr_create_device_from_string(device.c_str(), c.resource, "");
+        ASSERT_NE(dialog, DB_NULL_HANDLE);
+        EXPECT_EQ(_ui_attr_retrieve_int(dialog, uiattr::kHelpTimer), c.timer);
+        EXPECT_EQ(_ui_mgr_destroy(dialog), 0);
+        EXPECT_EQ(_ui_msg_destroy_dialog_resource(c.resource), 0);
+    }
+    _ui_set_sys_value(uiattr::kHelpTimer, saved);
 }
 
 // The visitor that finds the first component to take the focus keeps the first focusable one it meets

@@ -110,33 +110,61 @@ TEST(ResourceManager, DestroyingADeviceDropsItsQueuedActions) {
     EXPECT_EQ(_ui_msg_destroy_dialog_resource("queued"), 0);
 }
 
-// A component that fails its set-up goes again with its name: the device no longer finds it, and the
-// device goes later without any name left in its table.
-TEST(ResourceManager, AComponentThatFailsItsSetUpLeavesNoNameBehind) {
+// A component that fails its set-up fails the device, made from text or by its resource's name:
+// nothing of the device stays, neither in the instance tree nor in the device tables, so the name
+// can be used again.
+TEST(ResourceManager, ADeviceWhoseComponentFailsItsSetUpLeavesNothingBehind) {
     restest::World();
-    ::testing::internal::CaptureStderr();
-    const DBHandle made = _ui_mgr_create_device_from_string(
-        "u1", "unmaking", "(Dialog unmaking (Components (Label a) (Label unmade) (Label c)) (Resources))");
-    std::string messages = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(made, DB_NULL_HANDLE) << messages;
-    const DBHandle device = db_subkey_by_name(_ui_mgr_instance_root(), "u1");
-    ASSERT_NE(device, DB_NULL_HANDLE) << "what was made before the failure stays";
-    EXPECT_EQ(db_subkey_by_name(device, "unmade"), DB_NULL_HANDLE);
-    EXPECT_EQ(_ui_mgr_find_component("u1", "unmade"), DB_NULL_HANDLE);
-    EXPECT_EQ(_ui_mgr_find_component("u1", "a"), db_subkey_by_name(device, "a"));
+    ASSERT_NE(_ui_mgr_preload_resource_from_string(
+                  "unmaking", "(Dialog unmaking (Components (Label a) (Label unmade) (Label c)) (Resources))", 0),
+              DB_NULL_HANDLE);
+    ASSERT_NE(
+        _ui_mgr_preload_resource_from_string("making", "(Dialog making (Components (Label a) (Label c)) (Resources))", 0),
+        DB_NULL_HANDLE);
+    const struct {
+        const char* what;
+        DBHandle (*create)(const char* device, const char* resource);
+    } creators[] = {
+        {"from text",
+         [](const char* device, const char* resource) {
+             return _ui_mgr_create_device_from_string(device, resource, "");
+         }},
+        {"from the resource's name",
+         [](const char* device, const char* resource) {
+             return _ui_mgr_create_device_in_context(device, resource, 0);
+         }},
+    };
+    for (const auto& creator : creators) {
+        SCOPED_TRACE(creator.what);
+        ::testing::internal::CaptureStderr();
+        const DBHandle made = creator.create("u1", "unmaking");
+        std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(made, DB_NULL_HANDLE) << messages;
+        EXPECT_EQ(messages.find("still on hash queue"), std::string::npos) << messages;
+        EXPECT_EQ(db_subkey_by_name(_ui_mgr_instance_root(), "u1"), DB_NULL_HANDLE) << "no half-made device";
+        EXPECT_EQ(_ui_krn_global_device_hash_find("u1"), DB_NULL_HANDLE);
+        EXPECT_EQ(_ui_mgr_find_component("u1", "a"), DB_NULL_HANDLE);
 
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(_ui_mgr_destroy(device), 0);
-    messages = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(messages.find("still on hash queue"), std::string::npos) << messages;
-    EXPECT_EQ(_ui_krn_global_device_hash_find("u1"), DB_NULL_HANDLE);
+        // The name is free: the next device of that name is made, whole.
+        const DBHandle again = creator.create("u1", "making");
+        ASSERT_NE(again, DB_NULL_HANDLE);
+        EXPECT_EQ(_ui_krn_global_device_hash_find("u1"), again);
+        EXPECT_EQ(_ui_mgr_find_component("u1", "a"), db_subkey_by_name(again, "a"));
+        EXPECT_NE(_ui_mgr_find_component("u1", "c"), DB_NULL_HANDLE);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(_ui_mgr_destroy(again), 0);
+        messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(messages.find("still on hash queue"), std::string::npos) << messages;
+        EXPECT_EQ(_ui_krn_global_device_hash_find("u1"), DB_NULL_HANDLE);
+    }
     EXPECT_EQ(_ui_msg_destroy_dialog_resource("unmaking"), 0);
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("making"), 0);
 
     // A device that fails its own set-up is no device by that name either.
     ::testing::internal::CaptureStderr();
     const DBHandle refused = _ui_mgr_create_device_from_string(
         "unmade", "unmadedialog", "(Dialog unmadedialog (Components (Label a)) (Resources))");
-    messages = ::testing::internal::GetCapturedStderr();
+    const std::string messages = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(refused, DB_NULL_HANDLE) << messages;
     EXPECT_EQ(db_subkey_by_name(_ui_mgr_instance_root(), "unmade"), DB_NULL_HANDLE);
     EXPECT_EQ(_ui_krn_global_device_hash_find("unmade"), DB_NULL_HANDLE);

@@ -107,6 +107,17 @@ std::function<void(DBHandle, ResourceNameIndex&)> Made(std::vector<Shape> keys) 
     };
 }
 
+// The builder's making of keys one after another, each told to the index as it is made.
+std::function<void(DBHandle, ResourceNameIndex&)> MadeInTurn(std::vector<Shape> keys) {
+    return [keys](DBHandle dialog, ResourceNameIndex& index) {
+        for (const Shape& shape : keys) {
+            ASSERT_TRUE(index.current()) << shape.path;
+            const DBHandle key = Add(dialog, shape.path, shape.class_id);
+            index.added(db_parent_key(key), key);
+        }
+    };
+}
+
 TEST(ResourceNameIndex, AnswersEverySearchAsTheWalkDoes) {
     restest::World();
     const std::vector<Case> cases = {
@@ -157,6 +168,15 @@ TEST(ResourceNameIndex, AnswersEverySearchAsTheWalkDoes) {
         {"the builder appends a key of no class",
          {{"a", UI_CLASS_LAYOUT}, {"x", UI_CLASS_LABEL}},
          Made({{"a/n", kNoClass}}), "./x"},
+        {"the builder appends under a key it made, then beside it",
+         {{"a", UI_CLASS_LAYOUT}, {"b", UI_CLASS_LAYOUT}, {"b/x", UI_CLASS_LABEL}},
+         MadeInTurn({{"a/l", UI_CLASS_LAYOUT}, {"a/l/x", UI_CLASS_LABEL}, {"a/m", UI_CLASS_LABEL}}), "./a/l/x"},
+        {"the builder appends keys in turn, the last under a virtual key",
+         {{"a", UI_CLASS_LAYOUT}, {"v", kVirtualLayout}, {"b", UI_CLASS_LAYOUT}, {"b/x", UI_CLASS_LABEL}},
+         MadeInTurn({{"a/l", UI_CLASS_LAYOUT}, {"a/l/y", UI_CLASS_LABEL}, {"v/x", UI_CLASS_LABEL}}), "./b/x"},
+        {"the builder appends keys in turn below a virtual key it made",
+         {{"a", UI_CLASS_LAYOUT}, {"b", UI_CLASS_LAYOUT}, {"b/x", UI_CLASS_LABEL}},
+         MadeInTurn({{"a/v", kVirtualLayout}, {"a/w", UI_CLASS_LAYOUT}, {"a/v/x", UI_CLASS_LABEL}}), "./b/x"},
     };
     const char* probes[] = {"x", "y", "a", "b", "l", "names", "missing"};
     int round = 0;

@@ -125,6 +125,10 @@ TEST_F(Parser, ReportsEachFaultWithItsLine) {
         {"attribute line for no component",
          "(Dialog d (Components (Label l1))\n (Resources (zz.Label \"x\")))", true,
          "demo.res Line 2: No such component (zz).", 2},
+        {"the lines of a quoted string, a comment in a word and a long word are counted",
+         "(Dialog d (Components (Label l1))\n (Resources (l1.Label \"one\ntwo\r\nthree!\")\n (l1.Help!x\nText "
+         "\"" + Repeat("w", 300) + "\n\")\n (zz.Label " + Repeat("v", 200) + ")))",
+         true, "demo.res Line 8: No such component (zz).", 8},
         {"value keywords keep their case",
          "(Dialog d (Components (Label l1))\n (Resources (l1.Visible yes)))", true,
          "demo.res Line 2: Invalid attribute format. Must be 'Yes', 'No', 'On', 'Off', 'True' or 'False'.",
@@ -255,6 +259,27 @@ TEST_F(Parser, ReadsAttributeValuesByTheirKind) {
             std::string("(Dialog d (Components (Label l1)) (Resources ") + value.line + "))", &messages);
         ASSERT_NE(root, nullptr) << messages;
         EXPECT_NE(restest::DumpTree(root).find(value.dump + "\n"), std::string::npos)
+            << restest::DumpTree(root);
+    }
+}
+
+// Quoted values of any length are read whole, an escaped quote included wherever it falls.
+TEST_F(Parser, ReadsLongQuotedValuesWhole) {
+    const std::string values[] = {
+        std::string(255, 'a'),
+        std::string(256, 'a'),
+        std::string(254, 'a') + "\\\"" + std::string(300, 'b'),
+        std::string(255, 'a') + "\\\"" + std::string(3, 'b'),
+        std::string(256, 'a') + "\\\"" + std::string(700, 'b') + "\\\"",
+    };
+    for (const std::string& value : values) {
+        SCOPED_TRACE(value.size());
+        _ui_parse_context_reset(context.get());
+        std::string messages;
+        ui_parse_node_t* root =
+            Parse("(Dialog d (Components (Label l1)) (Resources (l1.Label \"" + value + "\")))", &messages);
+        ASSERT_NE(root, nullptr) << messages;
+        EXPECT_NE(restest::DumpTree(root).find("  .Label(2) = \"" + value + "\"\n"), std::string::npos)
             << restest::DumpTree(root);
     }
 }

@@ -7,6 +7,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/grid.h"
 #include "ui/kernel/kernel.h"
 #include "ui/resources/db/db.h"
@@ -68,15 +69,21 @@ int ListSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst
                : 0;
 }
 
-// A dialog holds the ancestors, update mode and focus rule that the components below it share.
+// A dialog holds the ancestors, update mode and focus rule that the components below it share, and
+// as a device the hash of its components' names.
 int DialogSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
-    return ContainerSetup(key, c, m, i) != 0 ||
+    return ContainerSetup(key, c, m, i) != 0 || _ui_attr_modify(key, uiattr::k_HashTable, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_PopupAncestor, intptr_t(DB_NULL_HANDLE), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_OverlappingAncestor, intptr_t(DB_NULL_HANDLE), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kCmdUpdateMode, 1, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_FocusFollowsPointer, 0, 0) != 0
                ? -1
                : 0;
+}
+
+// The desktop that the kernel's start-up makes is its own device.
+int DesktopSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+    return _ui_attr_modify(key, uiattr::k_HashTable, 0, 0);
 }
 
 int CascadeSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
@@ -107,6 +114,7 @@ DBHandle Build(const std::string& folder) {
     }
     _ui_krn_set_class_setup(UI_CLASS_CASCADE_BUTTON, CascadeSetup);
     _ui_krn_set_class_setup(UI_CLASS_DIALOG, DialogSetup);
+    _ui_krn_set_class_setup(UI_CLASS_DESKTOP, DesktopSetup);
     for (int id : {UI_CLASS_LAYOUT, UI_CLASS_MENU_PANE, UI_CLASS_SCROLLED_LAYOUT, UI_CLASS_TOOL_BAR,
                    UI_CLASS_SASH, UI_CLASS_TABLE}) {
         _ui_krn_set_class_setup(id, ContainerSetup);
@@ -129,7 +137,13 @@ DBHandle Build(const std::string& folder) {
                                       ? db_key_by_name("/UI/UI_COMPONENT_DB")
                                       : db_add_key_by_handle(ui, "UI_COMPONENT_DB", DB_DIRECT_KEY);
     if (!KernelStartUp()) {
+        // The steps of the kernel's start-up that follow the classes here: the manager's roots, then
+        // the global hash of the devices in the instance root.
+        static const ui_krn_resource_hooks roots{nullptr, _ui_mgr_instance_root, nullptr, nullptr,
+                                                 nullptr, nullptr,               nullptr};
         EXPECT_EQ(_ui_mgr_init(component_db), 0);
+        _ui_krn_set_resource_hooks(&roots);
+        EXPECT_EQ(_ui_krn_global_device_hash_init(), 0);
     }
     EXPECT_EQ(_ui_search_path_init(), 0);
     return component_db;
@@ -305,6 +319,11 @@ void DumpKey(std::ostringstream& out, DBHandle key, const std::string& indent) {
             intptr_t bits = 0;
             db_inquire_value(value, &bits, 0);
             out << int64_t(bits) << "\n";
+        } else if (kind == 5 && name == uiattr::k_HashTable) {
+            // A device's or the instance root's name hash: its address differs from run to run.
+            void* table = nullptr;
+            db_inquire_value(value, &table, 0);
+            out << (table != nullptr ? "<name hash>" : "<none>") << "\n";
         } else if (kind == 5) {
             Grid* grid = nullptr;
             db_inquire_value(value, &grid, 0);

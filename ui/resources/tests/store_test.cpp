@@ -373,6 +373,45 @@ TEST_F(Store, DirectValuesKeepNameOrderAndTypedReads) {
     EXPECT_EQ(next >> 20, (v3 >> 20) + 1);
 }
 
+// Removing several values of a direct key at once keeps the others as they were, by name and by the
+// handles taken before; the removed handles are gone. Only a key of direct values takes it.
+TEST_F(Store, SeveralValuesGoInOnePass) {
+    const DBHandle key = Key("/", "Several");
+    const char* words[] = {"a", "b"};
+    const int32_t numbers[] = {7, 8, 9};
+    ASSERT_NE(db_add_value(key, 1, DB_Int32, db_int(11), 0), DB_NULL_HANDLE);
+    const DBHandle gone_text = db_add_value(key, 2, DB_Ascii, "two", 0);
+    const DBHandle kept_text = db_add_value(key, 3, DB_Ascii, "three", 0);
+    ASSERT_NE(db_add_value(key, 4, DB_AsciiArray, words, 2), DB_NULL_HANDLE);
+    ASSERT_NE(db_add_value(key, 5, DB_Int32, db_int(55), 0), DB_NULL_HANDLE);
+    const DBHandle kept_array = db_add_value(key, 6, DB_IntArray, numbers, 3);
+    const int names[] = {2, 4, 5, 700};
+    ASSERT_EQ(db_del_values(key, names, 4), 1);
+    EXPECT_EQ(db_num_values(key), 3);
+    for (const int name : {2, 4, 5}) {
+        EXPECT_EQ(db_value_by_name(key, name), DB_NULL_HANDLE) << name;
+    }
+    int32_t out = 0;
+    ASSERT_NE(db_inquire_value_by_name(key, 1, &out, 0), nullptr);
+    EXPECT_EQ(out, 11);
+    EXPECT_STREQ(static_cast<const char*>(db_inquire_value(kept_text, nullptr, 0)), "three");
+    EXPECT_EQ(db_value_by_name(key, 3), kept_text);
+    ASSERT_NE(db_inquire_value(kept_array, &out, 2), nullptr);
+    EXPECT_EQ(out, 9);
+    int name = 0;
+    ::testing::internal::CaptureStderr();
+    db_value_info_name(gone_text, &name);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(name, -1) << "the removed value's handle is gone";
+    EXPECT_EQ(db_del_values(key, nullptr, 0), 1);
+
+    const DBHandle direct_class = Key("/", "SeveralClass", DB_DIRECT_KEYCLASS);
+    ASSERT_NE(db_add_value(direct_class, 0, DB_Int32, db_int(1), 0), DB_NULL_HANDLE);
+    const int first[] = {0};
+    EXPECT_EQ(db_del_values(direct_class, first, 1), 0);
+    EXPECT_NE(db_value_by_name(direct_class, 0), DB_NULL_HANDLE);
+}
+
 TEST_F(Store, StringAndArrayValues) {
     const DBHandle key = Key("/", "S");
     const char* three[] = {"one", "two", "three"};

@@ -714,17 +714,14 @@ TEST_F(TreeOpsTest, AStyleWithItsOwnRowPartGivesTheNodeItsOwnBackground) {
 // Tree a site for component drops: ValidDropSite follows, and the component bit of ValidDropTypes
 // comes and goes with it while the other bits stay.
 TEST_F(TreeOpsTest, TreeDragEnabledMakesTheTreeTakeComponentDrops) {
-    Make();
     const auto state = [&] {
         return std::to_string(_ui_attr_retrieve_int(tree_, kValidDragSite)) + " " +
                std::to_string(_ui_attr_retrieve_int(tree_, kValidDropSite)) + " " +
                std::to_string(_ui_attr_retrieve_int(tree_, kValidDropTypes) & 0xF) + " " +
                std::to_string(_ui_attr_retrieve_int(tree_, kTreeDragEnabled));
     };
-    // As a loaded resource is set up: the value it gives moves to ValidDragSite.
-    ASSERT_EQ(_ui_attr_modify(tree_, kValidDropTypes, 0, 0), 0);
-    ASSERT_EQ(_ui_attr_modify(tree_, kTreeDragEnabled, 1, 0), 0);
-    ASSERT_EQ(_ui_krn_init_resource(tree_, DB_NULL_HANDLE), 0);
+    // As the resource text gives it: the value moves to ValidDragSite.
+    Make(" (t.ValidDropTypes 0) (t.TreeDragEnabled True)");
     EXPECT_EQ(state(), "1 1 8 0");
     ASSERT_EQ(_ui_krn_modify(tree_, kValidDropTypes, 5, 0), 0);
     ASSERT_EQ(_ui_krn_modify(tree_, kTreeDragEnabled, 0, 0), 0);

@@ -17,6 +17,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
 
@@ -466,6 +467,33 @@ TEST_F(Linked, AToggleRunningACommandRecordsTheCommandLine) {
     const std::string text = recorded.str();
     EXPECT_NE(text.find("\n~ Command `bold`  0\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("~ Activate `cmds` `one`"), std::string::npos) << text;
+}
+
+// A toggle whose action runs the command it holds takes the focus for it, as one without a command
+// would: the command is queued and the focus moves at once.
+TEST_F(Linked, AToggleRunningACommandTakesTheFocus) {
+    ASSERT_NE(DefinedBold(), nullptr);
+    ASSERT_EQ(ui_testing::create_device("placed", "(Dialog placed (Components (CheckButton one) (CheckButton two))"
+                                                  " (Resources (.Layout (Grid (Rows 1) (Cols 1 1) one two))"
+                                                  " (one.ActivateCommand \"bold\") (two.ActivateCommand \"bold\")))"),
+              0);
+    ui_testing::run_until_idle();
+    // The test class's windows take the native focus only with the keyboard on.
+    ui_testing::set_test_class_keyboard(true);
+    const DBHandle one = ui_testing::component("placed", "one");
+    const DBHandle two = ui_testing::component("placed", "two");
+    ASSERT_EQ(_ui_update_focus(one), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_krn_get_focus(two), one);
+    log.clear();
+    EXPECT_EQ(_ui_krn_callback(two, UI_ACTIVATE_ACTION), 0);
+    EXPECT_EQ(_ui_krn_get_focus(two), two);
+    EXPECT_EQ(_ui_get_focus_component(), two);
+    EXPECT_TRUE(log.empty()) << "the command waits in the queue";
+    ui_testing::run_until_idle();
+    EXPECT_EQ(log, (std::vector<std::string>{"action bold"}));
+    ui_testing::set_test_class_keyboard(false);
+    ui_testing::destroy_device("placed");
 }
 
 // The default context goes unwritten, so that a line without a context plays in it: the program's
