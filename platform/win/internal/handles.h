@@ -20,14 +20,16 @@ public:
 
     // The new object's handle value, or 0 when every slot is taken.
     uint32_t add(std::unique_ptr<T> object) {
-        uint32_t slot = 1;
+        uint32_t slot = first_free_;
         while (slot < slots_.size() && slots_[slot].object)
             ++slot;
+        first_free_ = slot;
         if (slot >= kSlots)
             return 0;
         if (slot >= slots_.size())
             slots_.resize(slot + 1);
         slots_[slot].object = std::move(object);
+        first_free_ = slot + 1;
         return kind_ << 28 | static_cast<uint32_t>(slots_[slot].generation) << 20 | slot << 2;
     }
 
@@ -43,8 +45,10 @@ public:
     std::unique_ptr<T> remove(uintptr_t value) {
         if (!get(value))
             return nullptr;
-        Slot& s = slots_[(value >> 2) & (kSlots - 1)];
+        const uint32_t slot = (value >> 2) & (kSlots - 1);
+        Slot& s = slots_[slot];
         ++s.generation;
+        first_free_ = slot < first_free_ ? slot : first_free_;
         return std::move(s.object);
     }
 
@@ -54,7 +58,10 @@ public:
                 f(*s.object);
     }
 
-    void clear() { slots_.clear(); }
+    void clear() {
+        slots_.clear();
+        first_free_ = 1;
+    }
 
 private:
     static constexpr uint32_t kSlots = 1u << 18;
@@ -64,6 +71,8 @@ private:
     };
     uint32_t kind_;
     std::vector<Slot> slots_;
+    // Every slot from 1 up to this one holds an object, so a search for the lowest free one starts here.
+    uint32_t first_free_ = 1;
 };
 
 template <class H> uintptr_t handle_value(H handle) {

@@ -1,4 +1,5 @@
 #include "platform/win/gdi.h"
+#include "platform/win/internal/handles.h"
 #include "platform/win/internal/region.h"
 #include "platform/win/test.h"
 
@@ -180,6 +181,43 @@ TEST(RegionTest, CombiningShapesOverDifferentRowsGivesTheBandedForm) {
             const Region swapped = Region::combine(c.b, c.a, mode);
             EXPECT_TRUE(swapped == pixelwise(c.b, c.a, mode)) << swapped.rects().size() << " rectangles";
         }
+    }
+}
+
+// Handles take the lowest free slot, whatever the order objects came and went in, and the slots start
+// afresh after a clear (handle values repeat from run to run).
+TEST(HandleTableTest, ANewObjectTakesTheLowestFreeSlot) {
+    detail::HandleTable<int> table(3);
+    std::vector<uint32_t> live(600, 0); // by slot; 0 when free
+    uint32_t seed = 7;
+    const auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int step = 0; step < 4000; ++step) {
+            const uint32_t pick = 1 + next(uint32_t(live.size()) - 1);
+            if (next(3) != 0) {
+                uint32_t lowest = 1;
+                while (live[lowest] != 0) {
+                    ++lowest;
+                }
+                if (lowest + 1 >= live.size()) {
+                    continue;
+                }
+                const uint32_t value = table.add(std::make_unique<int>(step));
+                ASSERT_EQ((value >> 2) & 0x3FFFF, lowest) << "round " << round << ", step " << step;
+                live[lowest] = value;
+            } else if (live[pick] != 0) {
+                EXPECT_NE(table.remove(live[pick]), nullptr);
+                EXPECT_EQ(table.get(live[pick]), nullptr);
+                live[pick] = 0;
+            }
+        }
+        table.clear();
+        std::fill(live.begin(), live.end(), 0);
+        live[1] = table.add(std::make_unique<int>(0));
+        EXPECT_EQ((live[1] >> 2) & 0x3FFFF, 1u);
     }
 }
 
