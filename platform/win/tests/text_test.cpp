@@ -235,8 +235,9 @@ TEST_F(SansTest, ClippedTextKeepsThePixelsInsideTheClipAlone) {
                 EXPECT_EQ(clipped[i] & 0xFFFFFF, in ? whole[i] & 0xFFFFFF : 0xFFFFFFu) << x << "," << y;
             }
         EXPECT_GT(inside, 10);
-        if (!c.clip.empty() || c.eto_clipped)
+        if (!c.clip.empty() || c.eto_clipped) {
             EXPECT_GT(outside, 10) << "the clip cuts the text";
+        }
     }
 }
 
@@ -432,8 +433,9 @@ TEST_F(TextTest, KeptGlyphsDrawAndMeasureAsTheirFirstLoad) {
         const uint64_t loads = test::glyph_loads();
         for (size_t i = 0; i < std::size(cases); ++i)
             EXPECT_TRUE(same(draw(cases[i]), first[i])) << cases[i].name << ", round " << round;
-        if (round == 1)
+        if (round == 1) {
             EXPECT_EQ(test::glyph_loads(), loads) << "every glyph was kept";
+        }
     }
     // Another thread keeps its own glyphs and draws the same pixels.
     std::vector<Seen> other;
