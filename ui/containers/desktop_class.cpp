@@ -665,11 +665,10 @@ int DeleteComponent(DBHandle desktop, const char* name) {
     }
     const DBHandle dialog = _ui_krn_global_device_hash_find(name);
     if (Live(dialog) && dialog != desktop) {
-        // The interface's own destroy, bound by name when it starts: it tells the dialog's users
-        // first and refuses a dialog whose event loop runs.
-        constexpr const char* kDestroyDevice = "ui_destroy_device";
-        if (ozm_is_bound(kDestroyDevice) != 0) {
-            return ozm_call_as<int (*)(const char*)>(kDestroyDevice)(name);
+        // The interface's own destroy: it tells the dialog's users first and refuses a dialog whose
+        // event loop runs.
+        if (const auto destroy = _ui_krn_device_calls().destroy_device) {
+            return destroy(name);
         }
         _ui_krn_unmanage(dialog);
         return _ui_krn_destroy_sub_tree(dialog) == 0 ? 0 : -1;

@@ -668,6 +668,10 @@ int _ui_krn_class_vmodify(DBHandle component, va_list list) {
         if (id == 0) {
             break;
         }
+        if (_ui_krn_attr_test("ui_modify", component, id) == 0) {
+            status = -1;
+            break;
+        }
         if (id > UI_ATTR_MAX || DataType(id) == 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "Attempt to modify unknown attribute: %d, for component: %s", id,
                           Path(component));

@@ -7,6 +7,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/dispatch_common.h"
+#include "ui/kernel/detail/registries.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
@@ -345,7 +346,19 @@ int _ui_krn_init_resource(DBHandle component, DBHandle resource) {
 
 namespace {
 
-// Pre-order over the device and its sub-tree, virtual parts included; false when a visit gave -1.
+struct DockNotice {
+    intptr_t word;
+    int docked;
+};
+
+// A class without the method, or one answering 0, lets the walk go on; -1 stops it.
+int DockVisit(DBHandle component, void* user) {
+    const auto* notice = static_cast<const DockNotice*>(user);
+    const int result = _ui_krn_dock_notify(component, notice->word, notice->docked);
+    return result == 0 ? 1 : result;
+}
+
+// Without the resource layer: pre-order over the device and its sub-tree; false when a visit gave -1.
 bool DockWalk(DBHandle component, intptr_t word, int docked) {
     const int result = _ui_krn_dock_notify(component, word, docked);
     if (result == -1) {
@@ -362,5 +375,10 @@ bool DockWalk(DBHandle component, intptr_t word, int docked) {
 } // namespace
 
 int _ui_krn_dock_notify_tree(DBHandle device, intptr_t word, int docked) {
+    // No filter: virtual components hear it too.
+    if (const auto descend = ui_krn_resources().descend_database) {
+        DockNotice notice{word, docked ? 1 : 0};
+        return descend(device, nullptr, nullptr, DockVisit, &notice) == -1 ? -1 : 0;
+    }
     return DockWalk(device, word, docked ? 1 : 0) ? 0 : -1;
 }

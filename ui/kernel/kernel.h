@@ -24,6 +24,11 @@ struct ui_krn_resource_hooks {
     // Copies the source's sub-tree under the parent, the copies' names joined to the suffix by the
     // separator; the copy, or null.
     DBHandle (*copy_sub_tree)(DBHandle parent, char separator, const char* suffix, DBHandle source) = nullptr;
+    // The manager's pre-order walk of the root and its sub-tree: a filter answer other than 0 skips a
+    // component with its sub-tree; a visitor answer of 0 or -1 stops the walk (its key in the stop
+    // slot), 2 or 3 skips the sub-tree; -1 when the walk stopped on -1, else 0.
+    int (*descend_database)(DBHandle root, DBHandle* stop, int (*filter)(DBHandle key),
+                            int (*visit)(DBHandle key, void* user), void* user) = nullptr;
 };
 void _ui_krn_set_resource_hooks(const ui_krn_resource_hooks* hooks);
 
@@ -36,6 +41,16 @@ struct ui_krn_manager_hooks {
     int (*unmanage_device)(const char* name);
 };
 void _ui_krn_set_manager_hooks(const ui_krn_manager_hooks* hooks);
+
+// The interface's own device calls, for the layers below it that show or close a dialog the way a
+// program would (the desktop's DeleteComponent, the string-id dialog): each takes a device name and
+// answers as the public call. Missing (no interface layer): null, and the caller does the step itself.
+struct ui_krn_device_calls {
+    int (*activate_device)(const char* name);
+    int (*destroy_device)(const char* name);
+};
+void _ui_krn_set_device_calls(const ui_krn_device_calls* calls);
+const ui_krn_device_calls& _ui_krn_device_calls();
 
 // Global operations that the resource layer answers: whether a dialog's resource is found along the
 // search path of the id (1 or 0), and the texts of strings translated from translation files (each

@@ -50,6 +50,7 @@ bool debug_apis = false;
 DBHandle root_key = DB_NULL_HANDLE;
 ui_krn_resource_hooks resource_hooks{};
 ui_krn_manager_hooks manager_hooks{};
+ui_krn_device_calls device_calls{};
 
 int NoThread() {
     return -1;
@@ -160,6 +161,14 @@ void _ui_krn_set_manager_hooks(const ui_krn_manager_hooks* hooks) {
 
 const ui_krn_manager_hooks& ui_krn_manager() {
     return manager_hooks;
+}
+
+void _ui_krn_set_device_calls(const ui_krn_device_calls* calls) {
+    device_calls = calls != nullptr ? *calls : ui_krn_device_calls{};
+}
+
+const ui_krn_device_calls& _ui_krn_device_calls() {
+    return device_calls;
 }
 
 const ui_krn_resource_hooks& ui_krn_resources() {

@@ -26,17 +26,19 @@
 
 namespace {
 
-// The read operations that answer a pair of values: {operation, first, second, name for the report}.
+// The read operations that answer a pair of values: {operation, first, second, name for the report,
+// whether they are sizes}.
 struct PairOperation {
     int operation;
     int first;
     int second;
     const char* name;
+    bool sizes;
 };
 constexpr PairOperation kPairOperations[] = {
-    {2003, uiattr::k_Width, uiattr::k_Height, "GetComponentSize"},
-    {2155, uiattr::k_X, uiattr::k_Y, "GetComponentPos"},
-    {2218, uiattr::k_MinWidth, uiattr::k_MinHeight, "GetComponentMinSize"},
+    {2003, uiattr::k_Width, uiattr::k_Height, "GetComponentSize", true},
+    {2155, uiattr::k_X, uiattr::k_Y, "GetComponentPos", false},
+    {2218, uiattr::k_MinWidth, uiattr::k_MinHeight, "GetComponentMinSize", true},
 };
 
 constexpr int kTakeFocusOnActionOp = 2137;
@@ -105,10 +107,10 @@ int superclass_do_operation(DBHandle component, int operation, ui_krn_args* argu
             return -1;
         }
         if (first != nullptr) {
-            *first = _ui_superclass_read_scaled(component, _ui_attr_retrieve_int(component, row.first));
+            *first = _ui_superclass_read_scaled(component, _ui_attr_retrieve_int(component, row.first), row.sizes);
         }
         if (second != nullptr) {
-            *second = _ui_superclass_read_scaled(component, _ui_attr_retrieve_int(component, row.second));
+            *second = _ui_superclass_read_scaled(component, _ui_attr_retrieve_int(component, row.second), row.sizes);
         }
         return 0;
     }

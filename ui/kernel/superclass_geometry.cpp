@@ -38,15 +38,23 @@ bool Scales(DBHandle component) {
            Stored(parent, uiattr::kHighDPIEnabled) == 0;
 }
 
+// The inverses of the scaling a set applies, so that a value set reads back as it was given:
+// positions through the DPI scale, sizes through the extent scale (both ends drawn).
 int32_t ToLogical(int32_t pixels) {
-    const int hundred = _ui_scale_by_dpi(100);
-    return hundred > 0 ? int32_t(int64_t(pixels) * 100 / hundred) : pixels;
+    return _ui_unscale_by_dpi(pixels);
+}
+
+int32_t ExtentToLogical(int32_t pixels) {
+    return _ui_unscale_by_dpi(pixels + _ui_scale_by_dpi(1)) - 1;
 }
 
 } // namespace
 
-int32_t _ui_superclass_read_scaled(DBHandle component, int32_t pixels) {
-    return Scales(component) ? ToLogical(pixels) : pixels;
+int32_t _ui_superclass_read_scaled(DBHandle component, int32_t pixels, bool extent) {
+    if (!Scales(component)) {
+        return pixels;
+    }
+    return extent ? ExtentToLogical(pixels) : ToLogical(pixels);
 }
 
 namespace {
@@ -55,7 +63,7 @@ ui_krn_rect StoredRect(DBHandle component) {
     ui_krn_rect rect{Stored(component, uiattr::k_X), Stored(component, uiattr::k_Y),
                      Stored(component, uiattr::k_Width), Stored(component, uiattr::k_Height)};
     if (Scales(component)) {
-        rect = {ToLogical(rect.x), ToLogical(rect.y), ToLogical(rect.width), ToLogical(rect.height)};
+        rect = {ToLogical(rect.x), ToLogical(rect.y), ExtentToLogical(rect.width), ExtentToLogical(rect.height)};
     }
     return rect;
 }

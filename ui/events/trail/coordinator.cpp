@@ -8,12 +8,14 @@
 #include "coretools/notification.h"
 #include "coretools/run_mode.h"
 #include "pfa/pfa_intname.h"
+#include "platform/clock/tick.h"
 #include "ui/events/hidden_env.h"
 #include "ui/kernel/main_thread.h"
 #include "ui/kernel/msg/msg.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -114,21 +116,14 @@ bool TagMessagesOn() {
     return on;
 }
 
-// Tag time-outs are on in regression runs, else under a hidden switch, whose value may also be the
-// number of seconds a new tag waits (so tests need not wait the full minute).
-const char* TimeoutSwitch() {
-    return _ui_getenv_hidden(ui_hide("UI_TRAIL_TAG_TIMEOUT"));
-}
-
+// Tag time-outs are on in regression runs, else under a hidden switch.
 bool TimeoutsOn() {
-    const char* value = TimeoutSwitch();
-    return run_mode_is_regression() != 0 || SwitchOn(value) || (value != nullptr && std::atoi(value) > 0);
+    static const bool on = SwitchOn(_ui_getenv_hidden(ui_hide("UI_TRAIL_TAG_TIMEOUT")));
+    return run_mode_is_regression() != 0 || on;
 }
 
 int NewTagTimeout() {
-    const char* value = TimeoutSwitch();
-    const int seconds = value != nullptr ? std::atoi(value) : 0;
-    return seconds > 0 ? seconds : kDefaultTimeout;
+    return kDefaultTimeout;
 }
 
 // Guards the look-ahead, the tag table and the pending output tags; peers mark tags ready from their
@@ -148,9 +143,27 @@ int timed_out_tag = -1;
 using Locked = std::lock_guard<std::recursive_mutex>;
 
 // Runs beside the main thread: touches nothing of the coordinator but the expired tag.
+// The time-out runs on the window system's clock, which tests may run virtually: the wait is then
+// cut into short slices, after each of which the clock is read again.
+bool WokenBeforeTheTimeOut(Watchdog* watchdog, int seconds) {
+    constexpr int32_t kVirtualSliceMs = 20;
+    const bool virtual_clock = plat::clock::tick_mode() == plat::clock::TickMode::virtual_;
+    const uint64_t deadline = plat::clock::tick_peek_ms() + uint64_t(seconds) * 1000;
+    for (;;) {
+        const uint64_t now = plat::clock::tick_peek_ms();
+        if (now >= deadline) {
+            return false;
+        }
+        const uint64_t left = deadline - now;
+        const int32_t slice = int32_t(std::min<uint64_t>(left, virtual_clock ? kVirtualSliceMs : INT32_MAX));
+        if (watchdog->wake.Wait(slice) == 0) {
+            return true;
+        }
+    }
+}
+
 void tc_tag_watchdog(Watchdog* watchdog, int index, int seconds) {
-    constexpr int kLongestWaitSeconds = 2'000'000;
-    if (watchdog->wake.Wait(std::min(seconds, kLongestWaitSeconds) * 1000) == 0) {
+    if (WokenBeforeTheTimeOut(watchdog, seconds)) {
         return;
     }
     {

@@ -62,9 +62,12 @@ int CreateSearchPathHook(int count, const char** directories) {
 const ui_krn_resource_hooks kResourceHooks{
     _ui_mgr_init,         _ui_mgr_instance_root, _ui_search_path_init,   nullptr,
     CreateSearchPathHook, _ui_mgr_exit,          _ui_mgr_fixup_pholders, _ui_mgr_copy_sub_tree,
+    _ui_mgr_descend_database,
 };
 
 const ui_krn_manager_hooks kManagerHooks{_ui_fixup_pholder_refs, _ui_mgr_manage, _ui_mgr_unmanage};
+
+const ui_krn_device_calls kDeviceCalls{ui_activate_device, ui_destroy_device};
 
 int CompiledVersionMatches(const char* path, const char* name) {
     return _ui_read_compiled_resource_file_version(path, name) == _ui_mgr_compiled_version() ? 1 : 0;
@@ -89,8 +92,6 @@ void BindEntryPoints() {
         {"_ui_global_do_voperation", ui_untyped(_ui_global_do_voperation)},
         {"_ui_exit_device", ui_untyped(_ui_exit_device)},
         {"uicmd_cmd_find", ui_untyped(uicmd_cmd_find)},
-        {"ui_destroy_device", ui_untyped(ui_destroy_device)},
-        {"ui_activate_device", ui_untyped(ui_activate_device)},
     };
     for (const Entry& e : entries) {
         if (!ozm_is_bound(e.name)) {
@@ -240,6 +241,7 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
     _ui_krn_set_resource_hooks(&kResourceHooks);
     _ui_krn_set_resource_operations(&kResourceOperations);
     _ui_krn_set_manager_hooks(&kManagerHooks);
+    _ui_krn_set_device_calls(&kDeviceCalls);
     ui_install_builtin_classes();
     _ui_mgr_set_dialog_lists(&kDialogLists);
     if (_ui_initialize(argc, argv, class_name, application_name) == -1) {

@@ -11,9 +11,9 @@
 // True when the operation is one of them, with its result in *result.
 bool _ui_superclass_geometry_operation(DBHandle component, int operation, ui_krn_args* arguments,
                                        int* result);
-// A stored size or position as the component's size and position operations answer it: in logical
-// units while the display scales it (the same rule as set_component_rect's).
-int32_t _ui_superclass_read_scaled(DBHandle component, int32_t pixels);
+// A stored size (extent true) or position as the component's size and position operations answer it:
+// in logical units while the display scales it (the same rule as set_component_rect's).
+int32_t _ui_superclass_read_scaled(DBHandle component, int32_t pixels, bool extent);
 bool _ui_superclass_introspection(DBHandle component, int operation, ui_krn_args* arguments, int* result);
 // The drop position, origin, corner and key state, asked of the current drop target.
 bool _ui_superclass_drop_operation(DBHandle component, int operation, ui_krn_args* arguments, int* result);

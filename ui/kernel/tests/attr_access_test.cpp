@@ -153,6 +153,11 @@ TEST_F(AttributeAccess, ModifyChecksValuesAndSkipsUnchangedOnes) {
              return _ui_krn_modify(c, uiattr::k_ClassParts, nullptr, uiattr::kHelpTimer, 9, 0);
          },
          -1, 0, "ui_modify: Found unknown attribute: (787), accessing component: counter@dlg"},
+        {"a kernel attribute stops a class-level list as well",
+         [](DBHandle c) {
+             return _ui_krn_class_modify(c, uiattr::k_ClassParts, nullptr, uiattr::kHelpTimer, 9, 0);
+         },
+         -1, 0, "ui_modify: Found unknown attribute: (787), accessing component: counter@dlg"},
         {"a failed item does not stop the list",
          [](DBHandle c) { return _ui_krn_modify(c, uiattr::kStartLocation, 99, uiattr::kHelpTimer, 8, 0); },
          -1, 1, nullptr},

@@ -1,7 +1,6 @@
 #include "ui/resources/manager/display_ids.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "coretools/bind.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/run_mode.h"
 #include "ui/events/desktop_services.h"
@@ -13,6 +12,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/resources/db/db.h"
@@ -120,14 +120,11 @@ DBHandle IdList() {
     return _ui_mgr_find_component(kDialogName, kListName);
 }
 
-// The toolkit's device calls, which its interface layer binds by name at start-up; a toolkit run
+// The toolkit's device calls, which its interface layer hands the kernel at start-up; a toolkit run
 // without that layer manages and destroys through the manager itself.
 using device_call_fn = int (*)(const char* device);
-int DeviceCall(const char* call, int (*fallback)(const char*), const char* device) {
-    if (!ozm_is_bound(call)) {
-        return fallback(device);
-    }
-    return reinterpret_cast<device_call_fn>(reinterpret_cast<void (*)()>(ozm_call(call)))(device);
+int DeviceCall(device_call_fn call, device_call_fn fallback, const char* device) {
+    return call != nullptr ? call(device) : fallback(device);
 }
 
 int DestroyByName(const char* device) {
@@ -190,7 +187,7 @@ int _ui_trans_open_id_dialog() {
     // Without its close action the dialog still lists ids; it then stays until the toolkit ends.
     (void)_ui_krn_set_action(dialog, UI_CLOSE_ACTION, reinterpret_cast<void*>(_ui_trans_id_dialog_close),
                              nullptr, nullptr);
-    const int result = DeviceCall("ui_activate_device", _ui_mgr_manage, kDialogName);
+    const int result = DeviceCall(_ui_krn_device_calls().activate_device, _ui_mgr_manage, kDialogName);
     State().open = true;
     return result;
 }
@@ -242,7 +239,7 @@ int _ui_trans_show_display_id(const char16_t* text) {
 }
 
 int _ui_trans_id_dialog_close(void*, void*) {
-    const int result = DeviceCall("ui_destroy_device", DestroyByName, kDialogName);
+    const int result = DeviceCall(_ui_krn_device_calls().destroy_device, DestroyByName, kDialogName);
     if (result == 0) {
         State().open = false;
     }

@@ -2,13 +2,13 @@
 // last 20 ids. The mode is decided once per process, so each case runs in a child of its own; the
 // dialog's list is a TextArea stand-in that keeps its lines.
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "coretools/bind.h"
 #include "ui/events/desktop_services.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
 #include "ui/kernel/methods.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/device_manage.h"
@@ -270,7 +270,7 @@ TEST(DisplayIds, IdDialogKeepsTheLastTwentyIds) {
 }
 
 // With the toolkit's interface layer the id dialog is shown and closed through its device calls,
-// which the layer binds by name; these stand-ins note each call and do what the layer does.
+// which the layer hands the kernel; these stand-ins note each call and do what the layer does.
 std::vector<std::string> g_device_calls;
 
 int ActivateCall(const char* device) {
@@ -287,8 +287,8 @@ int DestroyCall(const char* device) {
 TEST(DisplayIds, TheIdDialogIsActivatedAndDestroyedThroughTheDeviceCalls) {
     InChild("textual", [] {
         _ui_set_desktop_hooks(Desktop());
-        ozm_bind("ui_activate_device", reinterpret_cast<ozm_bound_fn>(reinterpret_cast<void (*)()>(ActivateCall)));
-        ozm_bind("ui_destroy_device", reinterpret_cast<ozm_bound_fn>(reinterpret_cast<void (*)()>(DestroyCall)));
+        const ui_krn_device_calls calls{ActivateCall, DestroyCall};
+        _ui_krn_set_device_calls(&calls);
         if (_ui_trans_open_id_dialog() != 0 || _ui_trans_id_dialog_open() != 1 ||
             _ui_trans_id_dialog_close(nullptr, nullptr) != 0) {
             return false;

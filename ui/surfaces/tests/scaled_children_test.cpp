@@ -51,6 +51,9 @@ TEST(ScaledChildren, APositionScalesAsAPointAndASizeAsAnExtent) {
     ASSERT_EQ(_ui_krn_do_operation_v(child, kGetComponentRect, &rect), 0);
     EXPECT_EQ(width, 151);
     EXPECT_EQ(height, 161);
+    // What was set reads back: 11 is stored as 16, which must not read as 10.
+    EXPECT_EQ(x, 11);
+    EXPECT_EQ(y, 21);
     EXPECT_EQ(x, rect.x);
     EXPECT_EQ(y, rect.y);
     EXPECT_EQ(width, rect.width);

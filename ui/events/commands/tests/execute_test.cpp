@@ -252,6 +252,28 @@ TEST_F(Execute, OneComponentsCommandsAreUpdatedWithoutTheOthers) {
     ui_testing::destroy_device("gates");
 }
 
+// Components that name a command and hold no palette of their own go to the default palette, which
+// belongs to no context: the update pass still greys them when their command turns unavailable.
+TEST_F(Execute, TheUpdatePassReachesComponentsOfTheDefaultPalette) {
+    uiCmdCommand* shut = uicmd_define_command("shut", UI_CMD_TYPE_TOGGLE, Action, "Action");
+    ASSERT_NE(shut, nullptr);
+    ASSERT_EQ(ui_testing::create_device("shutters", "(Dialog shutters (Components (CheckButton one))"
+                                                    " (Resources (one.ActivateCommand \"shut\")))"),
+              0);
+    const DBHandle one = ui_testing::component("shutters", "one");
+    const uiCmdPaletteId palette =
+        uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(one, uiattr::k_PaletteID)));
+    ASSERT_EQ(palette, _uicmd_default_palette());
+    ASSERT_EQ(_uicmd_palette_get_context(palette), nullptr);
+    _uicmd_palette_set_flags(palette, UI_PAL_GUI_UPDATE);
+    _uicmd_palette_set_active(palette, 1);
+    ASSERT_EQ(_ui_attr_retrieve_int(one, uiattr::kSensitive), 1);
+    ASSERT_EQ(uicmd_command_add_access(shut, Unavailable, nullptr, "unavailable"), 0);
+    EXPECT_EQ(_uicmd_palette_update_interface(), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(one, uiattr::kSensitive), 0);
+    ui_testing::destroy_device("shutters");
+}
+
 // A command is as good as a callback for the actions that sliders and spin boxes raise only when
 // something listens: the user's step runs the command held for ARM.
 TEST_F(Execute, AValueComponentsStepRunsTheCommandItHoldsForArm) {

@@ -6,6 +6,7 @@
 #include "coretools/notification.h"
 #include "coretools/run_mode.h"
 #include "pfa/pfa_intname.h"
+#include "platform/clock/tick.h"
 #include "ui/events/ghost.h"
 #include "ui/events/loop/loop.h"
 #include "ui/events/startup_services.h"
@@ -403,21 +404,28 @@ void RunTheLoop() {
     _ui_trail_stop_playback();
 }
 
-// The loop blocks while the line waits for its tag; the tag's watchdog wakes it when the time-out
+// The loop blocks while the line waits for its tag; the tag's watchdog wakes it when the minute
 // passes, and the run ends.
 TEST_F(Trails, ASyncTagThatNeverComesEndsTheRun) {
-    setenv("UI_TRAIL_TAG_TIMEOUT", "1", 1);
     const std::string file = WriteTrail("sync_trail.txt", kHeader + "~ Sync tagA\n~ Activate `login` `ok`\n");
     EXPECT_EXIT(
         {
+            // The switch is read once, at the first wait for a tag, which no test before this one has.
+            setenv("UI_TRAIL_TAG_TIMEOUT", "T", 1);
             std::freopen("/dev/stderr", "w", stdout);
+            // The minute passes on the virtual clock, whenever the watchdog starts.
+            std::thread([] {
+                for (;;) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    plat::clock::tick_advance(5000);
+                }
+            }).detach();
             OpenForTheLoop(file);
             RunTheLoop();
         },
         ::testing::ExitedWithCode(1),
-        "Trail tag tagA timed out after 1 seconds. \\(The trail tag was never registered\\)\n\n"
+        "Trail tag tagA timed out after 60 seconds. \\(The trail tag was never registered\\)\n\n"
         "This test is killed due to time out");
-    unsetenv("UI_TRAIL_TAG_TIMEOUT");
 }
 
 // Without time-outs the loop waits as long as it takes: a peer on another thread marks the tag ready

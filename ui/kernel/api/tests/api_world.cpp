@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace apitest {
@@ -56,9 +57,19 @@ int StoredModify(DBHandle component, int attribute, intptr_t value, int count) {
     return _ui_attr_modify(component, attribute, value, count);
 }
 
+std::vector<std::string> dock_notices;
+int dock_answer = 0;
+
+int NotedDock(DBHandle component, intptr_t word, int docked) {
+    dock_notices.push_back(std::string(db_key_name(component)) + " " + std::to_string(word) + " " +
+                           std::to_string(docked));
+    return dock_answer;
+}
+
 int ItemSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* i) {
     i->modify = StoredModify;
     i->inquire = StoredInquire;
+    i->dock_notify = NotedDock;
     static const int32_t kApplication[] = {uiattr::kLabel, uiattr::kVisible, uiattr::k_SelectedName};
     static const int32_t kTrailActions[] = {UI_ACTIVATE_ACTION};
     return _ui_krn_add_trail_actions(key, kTrailActions, 1) != 0 ||
@@ -94,6 +105,11 @@ bool Start(std::initializer_list<const char*> options) {
 }
 
 } // namespace
+
+std::vector<std::string> TakeDockNotices(int next_answer) {
+    dock_answer = next_answer;
+    return std::exchange(dock_notices, {});
+}
 
 bool Started(std::initializer_list<const char*> options) {
     static const bool started = Start(options);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace apitest {
 
@@ -17,5 +18,8 @@ std::string Errors(const std::function<void()>& body);
 int LastModifyThread();
 // Creates a device of the Dialog class with the given style and a push button "go"; 0 or -1.
 int MakeDialog(const char* name, int style);
+// The dock notices the push buttons and labels heard since the last call ("name word docked"), and
+// what their dock_notify answers from now on.
+std::vector<std::string> TakeDockNotices(int next_answer = 0);
 
 } // namespace apitest
