@@ -86,8 +86,15 @@ public:
             return;
         }
         target_ = given;
-        // A device or a pipe (/dev/stdout) is written as it is: renaming would replace its name.
         std::error_code error;
+        // A link keeps pointing at the file written, as when Google Benchmark wrote through it.
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(target_, error))) {
+            const auto resolved = std::filesystem::weakly_canonical(target_, error);
+            if (!error) {
+                target_ = resolved.string();
+            }
+        }
+        // A device or a pipe (/dev/stdout) is written as it is: renaming would replace its name.
         const auto status = std::filesystem::status(target_, error);
         if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
             return;
