@@ -22,6 +22,19 @@ int32_t& arena_count_word(void* elements) {
     return *reinterpret_cast<int32_t*>(static_cast<char*>(elements) - kHeader);
 }
 
+// The room of an arena array is `growth` doubled as often as its count needs: full when the count
+// is 0 or `growth` times a power of two.
+bool full_arena_array(int32_t count, int32_t growth) {
+    if (count == 0) {
+        return true;
+    }
+    if (count % growth != 0) {
+        return false;
+    }
+    const int32_t steps = count / growth;
+    return (steps & (steps - 1)) == 0;
+}
+
 } // namespace
 
 int32_t array_count(btk_arena* arena, const void* array) {
@@ -46,8 +59,10 @@ void* array_insert(btk_arena* arena, void* array_address, int32_t elem_size, int
     }
     const int32_t count = elements != nullptr ? arena_count_word(elements) : 0;
     char* data = static_cast<char*>(elements);
-    if (count % growth == 0) {
-        const int64_t bytes = int64_t(count + growth) * elem_size + kHeader;
+    // An old piece is never given back to the arena, so the room doubles: a fixed step would leave
+    // pieces adding up to the square of the count behind (a body of 15,000 children: 225 MB).
+    if (full_arena_array(count, growth)) {
+        const int64_t bytes = int64_t(count == 0 ? growth : count * int64_t(2)) * elem_size + kHeader;
         if (bytes > INT32_MAX) {
             return nullptr;
         }

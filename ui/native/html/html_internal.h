@@ -11,7 +11,7 @@ namespace ui_html {
 
 // Growable arrays. Without an arena they are the memory manager's growable arrays; in an arena the
 // element count stands in the word before the first element, and a full array moves to a new piece
-// of the next multiple of `growth` (the old piece stays in the arena).
+// of twice its room (`growth` at first; the old piece stays in the arena).
 int32_t array_count(btk_arena* arena, const void* array);
 // Inserts one element (a copy of `element`) at `index` (0..count); gives the new element.
 void* array_insert(btk_arena* arena, void* array_address, int32_t elem_size, int32_t growth, int32_t index,

@@ -140,6 +140,34 @@ TEST(Markup, ArraysGrowPastTheirBlocksInAnArena) {
     arena_destroy(arena);
 }
 
+// A full array in an arena leaves its old piece behind: ten times the children may take about ten
+// times the arena, not a hundred (a fixed growth step left the square of the count behind).
+TEST(Markup, AWideElementsChildrenTakeArenaRoomInProportion) {
+    auto arena_bytes = [](int children) {
+        std::string text = "<body>";
+        for (int i = 0; i < children; ++i) {
+            text += "<br>";
+        }
+        btk_arena* arena = arena_create(nullptr, 4096, 4);
+        const uiMarkupNode* root = markup_parse_text(arena, text.c_str());
+        const uiMarkupNode* body = root;
+        while (body != nullptr && body->child_count == 1) {
+            body = body->children[0];
+        }
+        EXPECT_NE(body, nullptr);
+        if (body != nullptr) {
+            EXPECT_EQ(body->child_count, children);
+            EXPECT_EQ(body->children[children - 1]->child_count, 0);
+        }
+        const int64_t bytes = arena_bytes_in_use(arena);
+        arena_destroy(arena);
+        return bytes;
+    };
+    const int64_t small = arena_bytes(1000);
+    const int64_t large = arena_bytes(10000);
+    EXPECT_LT(large, small * 15) << small << " bytes for 1,000 children, " << large << " for 10,000";
+}
+
 TEST(Markup, DeepNestingIsFreedWithoutRecursion) {
     std::string text;
     for (int i = 0; i < 200000; ++i) {
