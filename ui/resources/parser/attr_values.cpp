@@ -88,7 +88,7 @@ struct Line {
     void Refuse() const { record->id = UI_ATTR_REFUSED; }
     template <typename T> T* Array(size_t count) const {
         return static_cast<T*>(
-            ClusterAlloc(context->clusters, static_cast<int32_t>(sizeof(T) * (count ? count : 1)), cluster));
+            ClusterAllocParse(context->clusters, static_cast<int32_t>(sizeof(T) * (count ? count : 1)), cluster));
     }
 };
 

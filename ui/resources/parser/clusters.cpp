@@ -182,6 +182,81 @@ struct SpareTables {
 };
 thread_local SpareTables spares;
 
+// The chunks that ClusterAllocParse cuts blocks from, for each pool that has some; a block is cleared
+// as it is cut. Spare chunks are kept for the next parse, up to 16 MB (a dialog of 5,000 components
+// takes about 13 MB, most of it the attribute records of components, of which only the used ones are
+// ever written).
+constexpr int32_t kChunkSize = 128 * 1024;
+constexpr int32_t kChunkedLargest = 4096;
+constexpr size_t kSpareChunks = 128;
+
+// Small blocks (nodes, names, values) and larger ones (the attribute records of components) are cut
+// from chunks of their own, so that the nodes that the tree walks lie close together.
+constexpr int32_t kSmallBlock = 256;
+
+struct PoolChunks {
+    ui_cluster_t* pool = nullptr;
+    std::vector<char*> chunks;
+    char* current[2] = {};
+    int32_t used[2] = {kChunkSize, kChunkSize}; // bytes cut from each current chunk
+};
+
+struct ChunkStore {
+    std::vector<PoolChunks> pools;
+    std::vector<char*> spare;
+    ~ChunkStore() {
+        for (PoolChunks& owner : pools) {
+            for (char* chunk : owner.chunks) {
+                freemem(chunk);
+            }
+        }
+        for (char* chunk : spare) {
+            freemem(chunk);
+        }
+    }
+    PoolChunks* find(const ui_cluster_t* pool) {
+        for (PoolChunks& owner : pools) {
+            if (owner.pool == pool) {
+                return &owner;
+            }
+        }
+        return nullptr;
+    }
+};
+thread_local ChunkStore chunk_store;
+
+void* CutFromChunks(ui_cluster_t* pool, int32_t size, bool clear) {
+    PoolChunks* owner = chunk_store.find(pool);
+    if (!owner) {
+        chunk_store.pools.push_back(PoolChunks{});
+        owner = &chunk_store.pools.back();
+        owner->pool = pool;
+    }
+    const int lane = size > kSmallBlock ? 1 : 0;
+    const int32_t rounded = (size + 15) & ~15;
+    if (owner->used[lane] + rounded > kChunkSize) {
+        char* chunk = nullptr;
+        if (!chunk_store.spare.empty()) {
+            chunk = chunk_store.spare.back();
+            chunk_store.spare.pop_back();
+        } else {
+            chunk = static_cast<char*>(getmem_null(kChunkSize));
+            if (!chunk) {
+                return nullptr;
+            }
+        }
+        owner->chunks.push_back(chunk);
+        owner->current[lane] = chunk;
+        owner->used[lane] = 0;
+    }
+    char* block = owner->current[lane] + owner->used[lane];
+    owner->used[lane] += rounded;
+    if (clear) {
+        std::memset(block, 0, size_t(size));
+    }
+    return block;
+}
+
 void GiveBackTable(ui_cluster_t& cluster) {
     if (cluster.room == kInitialSlots && spares.count < SpareTables::kKept) {
         spares.tables[spares.count++] = cluster.slots;
@@ -226,7 +301,7 @@ bool Grow(ui_cluster_t& cluster) {
     return true;
 }
 
-bool Enter(ui_cluster_t& cluster, void* block) {
+bool Enter(ui_cluster_t& cluster, void* block, int32_t chunked) {
     if (cluster.free_head < 0 && !Grow(cluster)) {
         return false;
     }
@@ -234,6 +309,7 @@ bool Enter(ui_cluster_t& cluster, void* block) {
     cluster.free_head = NextFree(cluster, slot);
     cluster.slots[slot].block = block;
     cluster.slots[slot].next_free = -1;
+    cluster.slots[slot].chunked = chunked;
     cluster.top = slot + 1 > cluster.top ? slot + 1 : cluster.top;
     if (cluster.index && block && !cluster.index->scan && !cluster.index->insert(block, slot)) {
         cluster.index->scan = true;
@@ -255,16 +331,19 @@ void Vacate(ui_cluster_t& cluster, int32_t slot) {
     cluster.free_head = slot;
 }
 
-// Takes the block's slot out of the cluster; false after the message when the block is not there.
-bool TakeOut(ui_cluster_t* pool, void* block, int32_t cluster, const char* operation) {
+// Takes the block's slot out of the cluster; false after the message when the block is not there (or,
+// to be handed over, lies in the pool's chunks). `chunked` tells whether it lies in them.
+bool TakeOut(ui_cluster_t* pool, void* block, int32_t cluster, const char* operation, bool handed,
+             bool* chunked) {
     if (!ClusterUsable(pool, cluster, operation)) {
         return false;
     }
     const int32_t slot = SlotOf(pool[cluster], block);
-    if (slot < 0 || !block) {
+    if (slot < 0 || !block || (handed && pool[cluster].slots[slot].chunked)) {
         _ui_msg_error(4, "%s: Internal memory cluster error.", operation);
         return false;
     }
+    *chunked = pool[cluster].slots[slot].chunked != 0;
     Vacate(pool[cluster], slot);
     return true;
 }
@@ -319,8 +398,23 @@ void* ClusterAlloc(ui_cluster_t* pool, int32_t size, int32_t cluster) {
     if (!block) {
         return nullptr;
     }
-    if (!Enter(pool[cluster], block)) {
+    if (!Enter(pool[cluster], block, 0)) {
         freemem(block);
+        return nullptr;
+    }
+    return block;
+}
+
+void* ClusterAllocParse(ui_cluster_t* pool, int32_t size, int32_t cluster, bool clear) {
+    if (size > kChunkedLargest) {
+        return ClusterAlloc(pool, size, cluster);
+    }
+    if (!ClusterUsable(pool, cluster, "ClusterAlloc")) {
+        return nullptr;
+    }
+    void* block = CutFromChunks(pool, size > 0 ? size : 1, clear);
+    if (!block || !Enter(pool[cluster], block, 1)) {
+        // A block cut and not entered stays in its chunk until the chunk goes.
         return nullptr;
     }
     return block;
@@ -330,19 +424,23 @@ int ClusterAdd(ui_cluster_t* pool, void* block, int32_t cluster) {
     if (!ClusterUsable(pool, cluster, "ClusterAdd")) {
         return 0;
     }
-    return Enter(pool[cluster], block) ? 1 : 0;
+    return Enter(pool[cluster], block, 0) ? 1 : 0;
 }
 
 int ClusterFree(ui_cluster_t* pool, void* block, int32_t cluster) {
-    if (!TakeOut(pool, block, cluster, "ClusterFree")) {
+    bool chunked = false;
+    if (!TakeOut(pool, block, cluster, "ClusterFree", false, &chunked)) {
         return 0;
     }
-    freemem(block);
+    if (!chunked) {
+        freemem(block);
+    }
     return 1;
 }
 
 int ReleaseClusterBlock(ui_cluster_t* pool, void* block, int32_t cluster) {
-    return TakeOut(pool, block, cluster, "ReleaseClusterBlock") ? 1 : 0;
+    bool chunked = false;
+    return TakeOut(pool, block, cluster, "ReleaseClusterBlock", true, &chunked) ? 1 : 0;
 }
 
 int32_t ClusterByAddress(ui_cluster_t* pool, const void* block) {
@@ -373,7 +471,7 @@ int ClusterMerge(ui_cluster_t* pool, int32_t from, int32_t to) {
         if (in_a_row) {
             break;
         }
-        if (source.slots[i].block && !Enter(target, source.slots[i].block)) {
+        if (source.slots[i].block && !Enter(target, source.slots[i].block, source.slots[i].chunked)) {
             return 0;
         }
         Forget(source, i);
@@ -390,7 +488,7 @@ int ClusterMerge(ui_cluster_t* pool, int32_t from, int32_t to) {
         }
         for (int32_t j = i; j < source.top; ++j) {
             if (void* block = source.slots[j].block) {
-                target.slots[target.top++] = ui_cluster_slot_t{block, -1};
+                target.slots[target.top++] = ui_cluster_slot_t{block, -1, source.slots[j].chunked};
                 source.slots[j].block = nullptr;
             }
         }
@@ -415,7 +513,9 @@ void DeleteCluster(ui_cluster_t* pool, int32_t cluster) {
     }
     ui_cluster_t& record = pool[cluster];
     for (int32_t i = 0; i < record.top; ++i) {
-        freemem(record.slots[i].block);
+        if (!record.slots[i].chunked) {
+            freemem(record.slots[i].block);
+        }
     }
     GiveBackTable(record);
     DropIndex(record);
@@ -428,6 +528,25 @@ void _ui_delete_all_clusters(ui_cluster_t* pool) {
             DeleteCluster(pool, i);
         }
     }
+    _ui_free_cluster_chunks(pool);
+}
+
+void _ui_free_cluster_chunks(ui_cluster_t* pool) {
+    PoolChunks* owner = chunk_store.find(pool);
+    if (!owner) {
+        return;
+    }
+    for (char* chunk : owner->chunks) {
+        if (chunk_store.spare.size() < kSpareChunks) {
+            chunk_store.spare.push_back(chunk);
+        } else {
+            freemem(chunk);
+        }
+    }
+    if (owner != &chunk_store.pools.back()) {
+        *owner = std::move(chunk_store.pools.back());
+    }
+    chunk_store.pools.pop_back();
 }
 
 void _ui_release_grid(ui_cluster_t* pool, Grid* grid, int32_t cluster) {

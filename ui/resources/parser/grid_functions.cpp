@@ -233,8 +233,13 @@ ui_parse_node_t* _ui_GridPF(ui_parse_node_t* function, int32_t, ui_parse_context
         }
     }
     if (first == 1) {
-        grid->name = args[0]->text;
-        ClusterFree(context->clusters, args[0], cluster);
+        // The grid goes to the store whole, so its name is a block of its own.
+        grid->name = _ui_parse_strdup(args[0]->text, cluster, context, true);
+        if (!grid->name) {
+            _ui_msg_error(4, "%s: No memory", "_ui_GridPF");
+            return nullptr;
+        }
+        _ui_parse_free_node(args[0], context, cluster);
     } else if (context->unnamed_grids < 1024) {
         grid->name = nullptr;
         grid->number = context->unnamed_grids++;
@@ -275,7 +280,7 @@ ui_parse_node_t* _ui_GridPF(ui_parse_node_t* function, int32_t, ui_parse_context
                     GridCell& cell = grid->cells[fill + r * cols + c];
                     cell.kind = component ? UI_CELL_COMPONENT : UI_CELL_SUBGRID;
                     cell.content = component
-                                       ? static_cast<void*>(_ui_parse_strdup(arg->text, cluster, context))
+                                       ? static_cast<void*>(_ui_parse_strdup(arg->text, cluster, context, true))
                                        : arg->payload;
                     if (component && !cell.content) {
                         _ui_msg_error(4, "%s: No memory", "_ui_GridPF");

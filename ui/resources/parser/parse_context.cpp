@@ -7,10 +7,51 @@
 #include "ui/resources/parser/parse_tree.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
+// The first record of each name, for the layout tables of many records (the tree builder looks up
+// every reference). It holds while the table holds the same name blocks; a name block is not reused
+// for another name before the context is reset, which forgets the index.
+struct RecordIndex {
+    const ui_parse_context_t* context = nullptr;
+    std::vector<const char*> names;
+    std::unordered_map<std::string_view, int32_t> first;
+
+    bool current(const ui_parse_context_t* of) const {
+        if (of != context || names.size() != size_t(of->layout_count)) {
+            return false;
+        }
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (of->layouts[i].name != names[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    void rebuild(const ui_parse_context_t* of) {
+        context = of;
+        names.clear();
+        first.clear();
+        for (int32_t i = 0; i < of->layout_count; ++i) {
+            const char* name = of->layouts[i].name;
+            names.push_back(name);
+            if (name) {
+                first.try_emplace(std::string_view(name), i);
+            }
+        }
+    }
+};
+thread_local RecordIndex record_index;
+constexpr int32_t kIndexedRecords = 32;
+
 void ClearState(ui_parse_context_t* context) {
+    if (record_index.context == context) {
+        record_index.context = nullptr;
+    }
     context->line = 1;
     context->layout_count = 0;
     context->built_count = 0;
@@ -30,6 +71,8 @@ void _ui_parse_context_init(ui_parse_context_t* context) {
     _ui_parser_table_refresh();
     _ui_parse_forget_kept_records(context);
     std::memset(context, 0, sizeof *context);
+    // Nothing can reach the blocks of clusters forgotten here.
+    _ui_free_cluster_chunks(context->clusters);
     ClearState(context);
     _ui_parse_scrolled_names_clear();
 }
@@ -127,6 +170,18 @@ const ui_layout_record_t* _ui_parse_find_record(const char* name, const ui_parse
                                                 int32_t first) {
     if (!name) {
         return nullptr;
+    }
+    if (context->layout_count - first >= kIndexedRecords) {
+        if (!record_index.current(context)) {
+            record_index.rebuild(context);
+        }
+        const auto it = record_index.first.find(std::string_view(name));
+        if (it == record_index.first.end()) {
+            return nullptr;
+        }
+        if (it->second >= first) {
+            return &context->layouts[it->second];
+        }
     }
     for (int32_t i = first; i < context->layout_count; ++i) {
         const ui_layout_record_t& record = context->layouts[i];

@@ -111,10 +111,11 @@ void _ui_parse_free_node(ui_parse_node_t* node, ui_parse_context_t* context, int
     ClusterFree(context->clusters, node, cluster);
 }
 
-char* _ui_parse_strdup(const char* text, int32_t cluster, ui_parse_context_t* context) {
+char* _ui_parse_strdup(const char* text, int32_t cluster, ui_parse_context_t* context, bool handed) {
     const size_t length = std::strlen(text);
-    auto* copy =
-        static_cast<char*>(ClusterAlloc(context->clusters, static_cast<int32_t>(length + 1), cluster));
+    const auto size = static_cast<int32_t>(length + 1);
+    auto* copy = static_cast<char*>(handed ? ClusterAlloc(context->clusters, size, cluster)
+                                           : ClusterAllocParse(context->clusters, size, cluster));
     if (copy) {
         std::memcpy(copy, text, length + 1);
     }
@@ -124,7 +125,7 @@ char* _ui_parse_strdup(const char* text, int32_t cluster, ui_parse_context_t* co
 ui_parse_node_t* _ui_parse_new_node(int32_t kind, int32_t type, int32_t cluster,
                                     ui_parse_context_t* context) {
     auto* node =
-        static_cast<ui_parse_node_t*>(ClusterAlloc(context->clusters, sizeof(ui_parse_node_t), cluster));
+        static_cast<ui_parse_node_t*>(ClusterAllocParse(context->clusters, sizeof(ui_parse_node_t), cluster));
     if (node) {
         node->kind = kind;
         node->type = type;
@@ -158,8 +159,10 @@ ui_parse_node_t* _ui_NewComponentCF(const char* name, int32_t type, int32_t clus
         node->text = _ui_parse_strdup(name, cluster, context);
     }
     if (node && templates > 0) {
-        node->payload = ClusterAlloc(context->clusters,
-                                     templates * static_cast<int32_t>(sizeof(ui_attr_record_t)), cluster);
+        // Records are read only below the count, and each is written whole as it is taken.
+        node->payload = ClusterAllocParse(context->clusters,
+                                          templates * static_cast<int32_t>(sizeof(ui_attr_record_t)), cluster,
+                                          false);
     }
     if (!node || (name && !node->text) || (templates > 0 && !node->payload)) {
         _ui_msg_error(4, "%s: No memory", "_ui_NewComponentCF");

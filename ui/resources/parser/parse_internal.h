@@ -25,7 +25,8 @@ struct ui_attr_row_t {
 // Frees a node and its text from the cluster.
 void _ui_parse_free_node(ui_parse_node_t* node, ui_parse_context_t* context, int32_t cluster);
 // A copy of text in the cluster, or null.
-char* _ui_parse_strdup(const char* text, int32_t cluster, ui_parse_context_t* context);
+// A copy in the cluster; `handed` for one that goes to the caller with a grid (ReleaseClusterBlock).
+char* _ui_parse_strdup(const char* text, int32_t cluster, ui_parse_context_t* context, bool handed = false);
 ui_parse_node_t* _ui_parse_new_node(int32_t kind, int32_t type, int32_t cluster, ui_parse_context_t* context);
 
 // The current file name for messages.

@@ -118,6 +118,7 @@ struct ui_parser_entry_t {
 struct ui_cluster_slot_t {
     void* block;
     int32_t next_free;
+    int32_t chunked; // the block lies in the pool's chunks: it is never freed on its own
 };
 
 struct ui_cluster_index_t;
@@ -172,6 +173,13 @@ struct ui_parse_context_t {
 // Memory clusters (pool = the context's cluster array).
 int32_t CreateCluster(ui_cluster_t* pool);
 void* ClusterAlloc(ui_cluster_t* pool, int32_t size, int32_t cluster);
+// As ClusterAlloc, for a block that nobody takes over (never given to ReleaseClusterBlock): it is cut
+// from large chunks of the pool, which go whole when the pool's clusters are all deleted, instead of
+// one free for every block. Without `clear` the block holds what its memory held (for an array whose
+// elements are each written before they are read).
+void* ClusterAllocParse(ui_cluster_t* pool, int32_t size, int32_t cluster, bool clear = true);
+// Gives back the chunks of a pool whose clusters are all free or were forgotten (a context set up anew).
+void _ui_free_cluster_chunks(ui_cluster_t* pool);
 int ClusterAdd(ui_cluster_t* pool, void* block, int32_t cluster);
 int ClusterFree(ui_cluster_t* pool, void* block, int32_t cluster);
 int ReleaseClusterBlock(ui_cluster_t* pool, void* block, int32_t cluster);

@@ -483,7 +483,8 @@ const ui_parser_entry_t* _ui_parse_lookup_function(const char* name, int32_t clu
     ui_attr_record_t& slot = used[component->count++];
     slot = *record;
     // The default text belongs to the table; a value read later replaces the pointer.
-    auto* row = static_cast<ui_attr_row_t*>(ClusterAlloc(context->clusters, sizeof(ui_attr_row_t), cluster));
+    auto* row =
+        static_cast<ui_attr_row_t*>(ClusterAllocParse(context->clusters, sizeof(ui_attr_row_t), cluster));
     if (!row) {
         --component->count;
         _ui_msg_error(4, "%s: No memory", "_ui_parse_lookup_function");

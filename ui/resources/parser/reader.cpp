@@ -471,7 +471,8 @@ struct Reader {
     // message when there is no memory.
     char* Word(size_t room) {
         const size_t size = std::max(size_t(length) + 1, room);
-        auto* text = static_cast<char*>(ClusterAlloc(context->clusters, static_cast<int32_t>(size), cluster));
+        auto* text =
+            static_cast<char*>(ClusterAllocParse(context->clusters, static_cast<int32_t>(size), cluster));
         if (!text) {
             _ui_msg_error(4, "%s: No memory.", "_ui_parse_object");
             return nullptr;

@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/resource_files.h"
+#include "ui/resources/manager/resource_manager.h"
 #include "ui/resources/parser/parse_tree.h"
 #include "ui/resources/tests/resource_world.h"
 
@@ -75,6 +76,38 @@ TEST(ParserClusters, FindEveryLiveBlockAmongThousands) {
         freemem(block);
     }
     _ui_parse_context_reset(context.get());
+}
+
+// A grid goes to the store with the dialog and stays the store's after the parse context lets its
+// memory go: the next parse in the context reuses that memory, and deleting the dialog frees the grid.
+TEST(ParserClusters, AGridInTheStoreOutlivesTheParseThatMadeIt) {
+    restest::World();
+    auto context = std::make_unique<ui_parse_context_t>();
+    _ui_parse_context_init(context.get());
+    const char* kept = "(Dialog kept (Components (Label a) (Label b) (Label c))\n"
+                       " (Resources (.Layout (Grid \"outer\" (Rows 1 1) (Cols 1 1) a"
+                       " (Grid \"inner\" (Rows 1) (Cols 1 1) b c)))))";
+    ASSERT_NE(mgr_parse_res_string("kept", kept, 0, context.get()), DB_NULL_HANDLE);
+    const DBHandle dialog = db_subkey_by_name(_ui_mgr_resource_root(), "kept");
+    ASSERT_NE(dialog, DB_NULL_HANDLE);
+    const std::string before = restest::DumpKeys(dialog);
+    for (const char* shown : {"grid \"outer\"", "grid \"inner\"", " a/", " b/", " c/"}) {
+        EXPECT_NE(before.find(shown), std::string::npos) << shown << "\n" << before;
+    }
+    std::string other = "(Dialog other (Components";
+    std::string lines;
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "overwriting_label_" + std::to_string(i);
+        other += " (Label " + name + ")";
+        lines += " (" + name + ".Label \"text of " + name + "\")";
+    }
+    other += ")\n (Resources (.Layout (Grid \"xxxxx\" (Rows 1) (Cols 1) overwriting_label_0))" + lines + "))";
+    ASSERT_NE(mgr_parse_res_string("other", other.c_str(), 0, context.get()), DB_NULL_HANDLE);
+    EXPECT_EQ(restest::DumpKeys(dialog), before);
+    _ui_parse_context_reset(context.get());
+    EXPECT_EQ(restest::DumpKeys(dialog), before);
+    _ui_mgr_delete_resource_key(dialog);
+    _ui_mgr_delete_resource_key(db_subkey_by_name(_ui_mgr_resource_root(), "other"));
 }
 
 } // namespace
