@@ -266,6 +266,10 @@ DBHandle db_alloc_handle(int slot_type, void* address) {
     if (s.free_head != DB_NULL_HANDLE) {
         handle = s.free_head;
         s.free_head = s.table[handle & DB_SLOT_MASK].next_free;
+        // Freed slots lie scattered over a big table: fetch the next one's entry while this key is made.
+        if (s.free_head != DB_NULL_HANDLE) {
+            __builtin_prefetch(&s.table[s.free_head & DB_SLOT_MASK], 1);
+        }
     } else {
         if (s.entries >= int32_t(DB_SLOT_MASK)) {
             _ui_msg_error(4, "DB: db_alloc_handle - handle table is full");

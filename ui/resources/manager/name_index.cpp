@@ -7,6 +7,7 @@
 #include "ui/resources/manager/resource_manager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,18 @@ std::vector<int> PlacesBelow(DBHandle dialog, DBHandle key) {
     return places;
 }
 
+uint32_t HashName(const char* name, size_t length) {
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < length; ++i) {
+        hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
+    }
+    // Names often differ only in their last digits: mix those into the low bits the table uses.
+    hash ^= hash >> 16;
+    hash *= 0x85ebca6bu;
+    hash ^= hash >> 13;
+    return hash;
+}
+
 } // namespace
 
 DBHandle ResourceNameIndex::find(DBHandle dialog, const char* name) {
@@ -34,8 +47,76 @@ DBHandle ResourceNameIndex::find(DBHandle dialog, const char* name) {
                                  const_cast<char*>(name));
         return found;
     }
-    const auto it = first_.find(name);
-    return it != first_.end() ? it->second : DB_NULL_HANDLE;
+    const DBHandle* found = lookup(name);
+    return found ? *found : DB_NULL_HANDLE;
+}
+
+const DBHandle* ResourceNameIndex::lookup(const char* name) const {
+    if (count_ == 0) {
+        return nullptr;
+    }
+    const size_t length = std::strlen(name);
+    const uint32_t hash = HashName(name, length);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.generation != generation_) {
+            return nullptr;
+        }
+        if (slot.hash == hash && std::memcmp(names_.data() + slot.name, name, length + 1) == 0) {
+            return &slot.key;
+        }
+    }
+}
+
+DBHandle& ResourceNameIndex::enter(const char* name, DBHandle key, bool& fresh) {
+    // At most five eighths full, so that a look-up for a name not there stops soon.
+    if ((count_ + 1) * 8 > slots_.size() * 5) {
+        grow();
+    }
+    const size_t length = std::strlen(name);
+    const uint32_t hash = HashName(name, length);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        Slot& slot = slots_[at];
+        if (slot.generation != generation_) {
+            slot = {generation_, hash, static_cast<uint32_t>(names_.size()), key};
+            names_.append(name, length + 1);
+            ++count_;
+            fresh = true;
+            return slot.key;
+        }
+        if (slot.hash == hash && std::memcmp(names_.data() + slot.name, name, length + 1) == 0) {
+            fresh = false;
+            return slot.key;
+        }
+    }
+}
+
+void ResourceNameIndex::grow() {
+    std::vector<Slot> old(std::max<size_t>(slots_.size() * 2, 64), Slot{0, 0, 0, DB_NULL_HANDLE});
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.generation != generation_) {
+            continue;
+        }
+        size_t at = slot.hash & mask;
+        while (slots_[at].generation == generation_) {
+            at = (at + 1) & mask;
+        }
+        slots_[at] = slot;
+    }
+}
+
+void ResourceNameIndex::forget_names() {
+    // A new generation empties every slot at once; the table and the names' room are kept.
+    names_.clear();
+    count_ = 0;
+    if (++generation_ == 0) {
+        std::fill(slots_.begin(), slots_.end(), Slot{0, 0, 0, DB_NULL_HANDLE});
+        generation_ = 1;
+    }
 }
 
 bool ResourceNameIndex::current() const {
@@ -74,11 +155,11 @@ void ResourceNameIndex::clear() {
     dialog_ = DB_NULL_HANDLE;
     reached_ = DB_NULL_HANDLE;
     walk_only_ = false;
-    first_.clear();
+    forget_names();
 }
 
 void ResourceNameIndex::rebuild(DBHandle dialog) {
-    first_.clear();
+    forget_names();
     dialog_ = dialog;
     reached_ = DB_NULL_HANDLE;
     walk_only_ = !take(dialog, true);
@@ -104,11 +185,11 @@ bool ResourceNameIndex::take(DBHandle top, bool in_order) {
         if (!name) {
             return false;
         }
-        const auto [it, fresh] = first_.try_emplace(name, key);
+        bool fresh = false;
+        DBHandle& first = enter(name, key, fresh);
         // Keys taken in one walk come in pre-order; a key added later may stand before an older one.
-        if (!fresh && !in_order && it->second != key &&
-            PlacesBelow(dialog_, key) < PlacesBelow(dialog_, it->second)) {
-            it->second = key;
+        if (!fresh && !in_order && first != key && PlacesBelow(dialog_, key) < PlacesBelow(dialog_, first)) {
+            first = key;
         }
         return true;
     };

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 using DBHandle = uint32_t;
 
@@ -35,6 +35,11 @@ private:
     // in_order: the keys come after every key taken before (a whole walk).
     bool take(DBHandle key, bool in_order);
     void keep_epochs();
+    // The table's entry for the name, entered with key when it is not there yet (fresh).
+    DBHandle& enter(const char* name, DBHandle key, bool& fresh);
+    const DBHandle* lookup(const char* name) const;
+    void forget_names();
+    void grow();
 
     DBHandle dialog_ = 0x80000001;
     // The parent of the key taken in last; its way up to the dialog holds no virtual key.
@@ -42,5 +47,17 @@ private:
     bool walk_only_ = false;
     uint32_t path_epoch_ = 0;
     uint64_t class_epoch_ = 0;
-    std::unordered_map<std::string, DBHandle> first_;
+    // The first key of each name: open addressing over a power-of-two table whose size is kept from
+    // dialog to dialog. A slot is taken while its generation is the table's; the names lie one after
+    // another in names_, each ended by a zero.
+    struct Slot {
+        uint32_t generation;
+        uint32_t hash;
+        uint32_t name;
+        DBHandle key;
+    };
+    std::vector<Slot> slots_;
+    std::string names_;
+    uint32_t generation_ = 1;
+    uint32_t count_ = 0;
 };

@@ -207,6 +207,43 @@ TEST(ResourceNameIndex, AnswersEverySearchAsTheWalkDoes) {
     }
 }
 
+// One index kept from dialog to dialog, as the builder keeps it: a dialog of hundreds of names, some
+// repeated deeper down, then a smaller one sharing part of them. Names of the first dialog alone must
+// not be found in the second.
+TEST(ResourceNameIndex, KeepsAnsweringAsTheWalkAcrossBigAndSmallDialogs) {
+    restest::World();
+    ResourceNameIndex index;
+    const int sizes[] = {300, 40};
+    for (int round = 0; round < 2; ++round) {
+        const std::string dialog_name = "many" + std::to_string(round);
+        const DBHandle dialog =
+            db_add_key_by_handle(_ui_mgr_resource_root(), dialog_name.c_str(), DB_DIRECT_KEY);
+        _ui_attr_modify(dialog, uiattr::k_ClassId, UI_CLASS_DIALOG, 0);
+        for (int group = 0; group < sizes[round] / 10; ++group) {
+            const std::string layout = "g" + std::to_string(group);
+            Add(dialog, layout, UI_CLASS_LAYOUT);
+            for (int i = 0; i < 10; ++i) {
+                // Every third name comes again in the next group, below a layout of its own.
+                const int n = group * 10 + i;
+                Add(dialog, layout + "/n" + std::to_string(n), UI_CLASS_LABEL);
+                if (n % 3 == 0) {
+                    Add(dialog, layout + "/d" + std::to_string(n), UI_CLASS_LAYOUT);
+                    Add(dialog, layout + "/d" + std::to_string(n) + "/n" + std::to_string(n + 10), UI_CLASS_LIST);
+                }
+            }
+        }
+        for (int n = 0; n < 320; n += 7) {
+            const std::string sought = "n" + std::to_string(n);
+            SCOPED_TRACE(dialog_name + " " + sought);
+            EXPECT_EQ(PathOf(dialog, index.find(dialog, sought.c_str())),
+                      PathOf(dialog, Walk(dialog, sought.c_str()).key));
+        }
+        EXPECT_EQ(PathOf(dialog, index.find(dialog, dialog_name.c_str())), ".");
+        EXPECT_EQ(index.find(dialog, "many0"), round == 0 ? dialog : DB_NULL_HANDLE);
+        db_del_key(dialog);
+    }
+}
+
 // A virtual dialog is left out by the walk: nothing is found in it, not even itself.
 TEST(ResourceNameIndex, FindsNothingInAVirtualDialog) {
     restest::World();
