@@ -321,9 +321,9 @@ void AcceleratorFromText(DBHandle key, int text_attribute, int code_attribute) {
 
 constexpr int kMacDisplay = 23;
 
-} // namespace
-
-void _ui_krn_resource_accelerators(DBHandle key) {
+// Turns an Accelerator (MacAccelerator) given as text into its AcceleratorCode (MacAcceleratorCode),
+// emptying the text, before the class's own set-up reads it.
+void ResourceAccelerators(DBHandle key) {
     AcceleratorFromText(key, uiattr::kAccelerator, uiattr::kAcceleratorCode);
     AcceleratorFromText(key, uiattr::kMacAccelerator, uiattr::kMacAcceleratorCode);
     if (_ui_get_display_type() == kMacDisplay && _ui_krn_has_attr(key, uiattr::kMacAcceleratorCode) == 1 &&
@@ -335,8 +335,10 @@ void _ui_krn_resource_accelerators(DBHandle key) {
     }
 }
 
+} // namespace
+
 int _ui_krn_init_resource(DBHandle component, DBHandle resource) {
-    _ui_krn_resource_accelerators(component);
+    ResourceAccelerators(component);
     const ui_class_methods* methods = _ui_krn_get_class_methods(component);
     if (methods == nullptr || methods->init_resource == nullptr) {
         return 0;

@@ -89,7 +89,4 @@ int _ui_krn_mousewheel(DBHandle component, intptr_t word1, intptr_t word2, intpt
 
 int _ui_krn_init_instance(DBHandle component);
 int _ui_krn_init_resource(DBHandle component, DBHandle resource);
-// Turns an Accelerator (MacAccelerator) given as text into its AcceleratorCode (MacAcceleratorCode),
-// emptying the text; what _ui_krn_init_resource does first, also for resource keys made from text.
-void _ui_krn_resource_accelerators(DBHandle key);
 int _ui_krn_dock_notify_tree(DBHandle device, intptr_t word, int docked);
